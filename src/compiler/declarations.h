@@ -1,0 +1,22 @@
+// The functions and global variables of the file being compiled, its own and those it inherits.
+#pragma once
+
+#include "compiler/compiler.h"
+
+namespace varlo {
+
+// The index in CB_FUNCTION_DEFS, or -1 when the declaration is refused or ignored. The types of the
+// parameters are those of the first locals.
+int define_new_function(const char* name, int num_arg, int num_local, int flags, int type);
+// The runtime index.
+int define_new_variable(const char* name, int type);
+
+// Takes in a program's classes, variables and functions. Returns the runtime index that the
+// program's initialiser has in it, or -1 when it has none or the inherit was refused.
+int inherit_program(program_t* parent, int modifiers);
+
+// Completes a call written "::name" or "parent::name", given as ":parent::name". Returns the
+// runtime index that the function has in this program, or -1.
+int arrange_call_inherited(const char* name, parse_node_t* node);
+
+}  // namespace varlo
