@@ -2,7 +2,8 @@
 // nodes of a compile are released together.
 #pragma once
 
-#include <cstdint>
+#include "compiler/opcodes.h"
+#include "compiler/types.h"
 
 namespace varlo {
 
@@ -81,9 +82,42 @@ parse_node_t* new_node();
 parse_node_t* new_node_no_line();
 void release_tree();
 
-// Builds or folds %, &, |, ^, << or >>.
-parse_node_t* binary_int_op(parse_node_t* l, parse_node_t* r, int opcode, const char* name);
-parse_node_t* make_range_node(int opcode, parse_node_t* expr, parse_node_t* l, parse_node_t* r);
+// Constants have no line. The number 0 is of type mixed, since it fits wherever any value does.
+parse_node_t* number_node(int number);
+parse_node_t* real_node(float real);
+parse_node_t* string_node(const char* text);
+
+// Instructions have the current line.
+parse_node_t* opcode_node(int opcode);
+parse_node_t* opcode_1_node(int opcode, int type, int operand);
+parse_node_t* unary_node(int opcode, int type, parse_node_t* expr);
+parse_node_t* unary_1_node(int opcode, int type, parse_node_t* expr, int operand);
+parse_node_t* binary_node(int opcode, int type, parse_node_t* l, parse_node_t* r);
+
+// What only arranges other nodes has no line.
+parse_node_t* two_values_node(parse_node_t* l, parse_node_t* r, int type = TYPE_UNKNOWN);
+// The same, but when one of the two is null the result is the other.
+parse_node_t* join_nodes(parse_node_t* l, parse_node_t* r);
+parse_node_t* return_node(parse_node_t* value);
+parse_node_t* if_node(parse_node_t* condition, parse_node_t* then, parse_node_t* otherwise);
+
+// Adds an element to the list that begins with first, which may be null, and returns the list.
+parse_node_t* append_element(parse_node_t* first, parse_node_t* element, int num_values = 1);
+parse_node_t* element_node(parse_node_t* expr, int flags = 0);
+bool has_spread(const parse_node_t* first_element);
+// A finished list gets a head, with the current line, that later becomes the call or the literal.
+// Its v is the number of values, its r the first element, and its l the last one or else itself.
+parse_node_t* list_head(parse_node_t* first);
+void prepend_to_list(parse_node_t* head, parse_node_t* expr);
+
+inline bool is_operation(const parse_node_t* node, NodeKind kind, int opcode) {
+    return node && node->kind == kind && node->v.number == opcode;
+}
+inline bool is_zero_constant(const parse_node_t* node) {
+    return is_operation(node, NODE_NUMBER, 0);
+}
+bool is_comparison(const parse_node_t* expr);
+bool is_boolean(const parse_node_t* expr);
 
 // What must still run of an expression whose value is not used, or null. pop_value() warns of null.
 parse_node_t* insert_pop_value(parse_node_t* expr);
@@ -91,9 +125,5 @@ parse_node_t* pop_value(parse_node_t* expr);
 // The same for the elements of an array or a mapping literal.
 parse_node_t* throw_away_call(parse_node_t* literal);
 parse_node_t* throw_away_mapping(parse_node_t* literal);
-
-bool is_boolean(const parse_node_t* expr);
-bool has_spread(const parse_node_t* first_element);
-parse_node_t* optimize_loop_test(parse_node_t* test);
 
 }  // namespace varlo
