@@ -17,6 +17,7 @@ inline char* inherit_file = nullptr;  // from int_alloc_cstring()
 // The grammar, from a clean state.
 void parse_source_file();
 
+inline constexpr int MAX_MESSAGE_SIZE = 256;  // the terminator included
 inline int num_parse_error = 0;
 void yyerror(const char* message);
 void yywarn(const char* message);
@@ -45,7 +46,12 @@ struct compiler_temp_t {
         int index;         // own: in CB_FUNCTIONS
         function_t* func;  // inherited
     } u;
-    compiler_temp_t* next;  // the definitions that this one replaced, which become its aliases
+};
+
+// A definition that lost its name to another. Its runtime index will lead to the other's.
+struct alias_t {
+    compiler_temp_t replaced;
+    int definition;
 };
 
 struct variable_t {
@@ -65,10 +71,11 @@ enum CompileBlock {
     CB_CLASS_DEFS,
     CB_CLASS_MEMBERS,
     CB_ARG_TYPES,
-    CB_ARG_INDEX,  // for each of CB_FUNCTIONS, its place in CB_ARG_TYPES or NO_ARGUMENT_TYPES
+    CB_ARG_INDEX,  // for each of CB_FUNCTIONS, its place in CB_ARG_TYPES or -1
     CB_CASES,      // the labels of the switches that are open
     CB_FUNCTION_DEFS,
     CB_ALL_VARIABLES,  // by runtime index
+    CB_ALIASES,
 };
 
 template <class Item>
@@ -91,10 +98,11 @@ template <> inline mem_block_t<inherit_t>            mem_block<CB_INHERITS>{};
 template <> inline mem_block_t<class_def_t>          mem_block<CB_CLASS_DEFS>{};
 template <> inline mem_block_t<class_member_entry_t> mem_block<CB_CLASS_MEMBERS>{};
 template <> inline mem_block_t<uint16_t>             mem_block<CB_ARG_TYPES>{};
-template <> inline mem_block_t<uint16_t>             mem_block<CB_ARG_INDEX>{};
+template <> inline mem_block_t<int>                  mem_block<CB_ARG_INDEX>{};
 template <> inline mem_block_t<parse_node_t*>        mem_block<CB_CASES>{};
 template <> inline mem_block_t<compiler_temp_t>      mem_block<CB_FUNCTION_DEFS>{};
 template <> inline mem_block_t<variable_t>           mem_block<CB_ALL_VARIABLES>{};
+template <> inline mem_block_t<alias_t>              mem_block<CB_ALIASES>{};
 // clang-format on
 
 inline function_t& function_of(const compiler_temp_t& definition) {
@@ -104,10 +112,22 @@ inline function_t& function_of(const compiler_temp_t& definition) {
 // The slot of a text in the program's string table. Each call counts one use of it.
 int store_prog_string(const char* text);
 void free_prog_string(int slot);
+void release_prog_strings();
 
 // The id of a source file, for the line numbers.
 int add_program_file(const char* name);
 // The next so many absolute lines came from that file.
 void save_file_info(int file_id, int lines);
+
+struct source_place_t {
+    const char* file;
+    int line;
+};
+// Where an absolute line of this compile was written.
+source_place_t find_source_place(int absolute_line);
+// An error that is found after the tokenizer has gone on from its line.
+void yyerror_at(int absolute_line, const char* message);
+// For every count that outgrows its field. It adds nothing to a compile that has failed already.
+void program_too_large();
 
 }  // namespace varlo

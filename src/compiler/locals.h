@@ -27,6 +27,8 @@ void init_locals();
 
 // Returns the slot. When there is none left it reports that, adds nothing and returns 0.
 int add_local_name(std::string_view name, int type);
+// Warns once of each local from this one on that has not been read.
+void warn_of_unused_locals(int first);
 // Ends a block at whose start so many locals were in scope.
 void pop_locals_down_to(int count);
 // Ends a function or a class definition.

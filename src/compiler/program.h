@@ -21,8 +21,11 @@ inline constexpr int FUNC_UNDEFINED = 0x2;  // called, but never defined
 inline constexpr int FUNC_STRICT_TYPES = 0x4;
 inline constexpr int FUNC_PROTOTYPE = 0x8;       // declared, but never defined
 inline constexpr int FUNC_VARARGS_ARRAY = 0x10;  // the last parameter collects the other arguments
-inline constexpr int FUNC_ALIAS = 0x8000;        // the other bits are the index that this one means
+inline constexpr int FUNC_NO_CODE = FUNC_UNDEFINED | FUNC_PROTOTYPE;
+inline constexpr int FUNC_ALIAS = 0x8000;  // the other bits are the index that this one means
 
+inline constexpr int MAX_PROGRAM_SIZE = UINT16_MAX;  // bytes of code
+inline constexpr int MAX_FUNCTIONS = FUNC_ALIAS - 1;
 inline constexpr const char* GLOBAL_INIT_NAME = "#global_init#";
 inline constexpr uint16_t NO_ARGUMENT_TYPES = 0xFFFF;
 
@@ -110,6 +113,9 @@ struct program_t {
     uint16_t num_variables_total = 0;
     uint16_t num_variables_defined = 0;
     uint16_t num_inherited = 0;
+    // The compiler keeps these two small, so that a recursion over the ancestors is safe and quick.
+    uint16_t inherit_depth = 0;
+    uint16_t num_ancestors = 0;  // each as often as it is inherited
 
     int num_functions() const { return last_inherited + num_functions_defined; }
     std::span<function_t> own_functions() const { return {function_table, num_functions_defined}; }
@@ -117,6 +123,8 @@ struct program_t {
     bool has_initialiser() const {
         return num_functions_defined > 0 && own_functions().back().name[0] == '#';
     }
+    // The initialiser has no runtime index in an heir.
+    int num_heritable_functions() const { return num_functions() - has_initialiser(); }
 };
 
 inline int64_t total_num_prog_blocks = 0;

@@ -64,6 +64,7 @@ union parse_value {
     parse_node_t* expr;
     int number;
     float real;
+    char* name;  // scratch text: the member that an initialiser of new(class ...) is for
 };
 
 // A list is a chain of elements: v is the expression, r the next element, and type has
