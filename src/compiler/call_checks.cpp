@@ -30,23 +30,6 @@ argument_count_t count_arguments(const parse_node_t* element) {
     return count;
 }
 
-// The literal 0 is a value of every type.
-parse_node_t* constant_node(int number) {
-    parse_node_t* node = new_node_no_line();
-    node->kind = NODE_NUMBER;
-    node->type = number == 0 ? TYPE_MIXED : TYPE_INT;
-    node->v.number = number;
-    return node;
-}
-
-parse_node_t* sole_element(parse_node_t* expr) {
-    parse_node_t* element = new_node_no_line();
-    element->kind = 1;
-    element->v.expr = expr;
-    element->l.expr = element;
-    return element;
-}
-
 // With one argument, or with none if that is null.
 parse_node_t* efun_node(int row, int type, parse_node_t* argument) {
     parse_node_t* call = new_node_no_line();
@@ -54,7 +37,7 @@ parse_node_t* efun_node(int row, int type, parse_node_t* argument) {
     call->type = type;
     call->v.number = predefs[row].token;
     call->l.number = argument ? 1 : 0;
-    call->r.expr = argument ? sole_element(argument) : nullptr;
+    call->r.expr = argument ? append_element(nullptr, element_node(argument)) : nullptr;
     return call;
 }
 
@@ -101,33 +84,17 @@ void check_argument_types(const compiler_temp_t& definition, const parse_node_t*
 
 // The constant that sizeof() of a literal comes to, or null if it has to be counted at run time.
 parse_node_t* fold_sizeof(parse_node_t* operand) {
-    if (operand->kind != NODE_CALL || operand->v.number != F_AGGREGATE) return nullptr;
-    if (has_spread(operand->r.expr)) return nullptr;
-    parse_node_t* size = constant_node(operand->l.number);
+    if (!is_operation(operand, NODE_CALL, F_AGGREGATE) || has_spread(operand->r.expr)) {
+        return nullptr;
+    }
+    parse_node_t* size = number_node(operand->l.number);
     parse_node_t* effects = throw_away_call(operand);
-    if (!effects) return size;
-
-    parse_node_t* both = new_node_no_line();
-    both->kind = NODE_TWO_VALUES;
-    both->type = TYPE_INT;
-    both->l.expr = effects;
-    both->r.expr = size;
-    return both;
+    return effects ? two_values_node(effects, size, TYPE_INT) : size;
 }
 
-void append_default_argument(const keyword_t& efun, parse_node_t* head) {
-    parse_node_t* element =
-        sole_element(efun.Default == DEFAULT_THIS_OBJECT ? efun_node(this_efun, TYPE_MIXED, nullptr)
-                                                         : constant_node(efun.Default));
-    parse_node_t* first = head->r.expr;
-    if (!first) {
-        head->r.expr = element;
-        return;
-    }
-    parse_node_t* last = first;
-    while (last->r.expr) last = last->r.expr;
-    last->r.expr = first->l.expr = element;
-    ++first->kind;
+parse_node_t* default_argument(const keyword_t& efun) {
+    if (efun.Default == DEFAULT_THIS_OBJECT) return efun_node(this_efun, TYPE_MIXED, nullptr);
+    return number_node(efun.Default);
 }
 
 bool check_efun_argument_count(const keyword_t& efun, argument_count_t count) {
@@ -189,7 +156,7 @@ void check_efun_argument_types(int row, parse_node_t* first_argument) {
 }
 
 parse_node_t* validate_efun_call(int row, parse_node_t* arguments) {
-    if (row == -1) return constant_node(0);
+    if (row == -1) return number_node(0);
     const keyword_t& efun = predefs[row];
     argument_count_t count = count_arguments(arguments->r.expr);
     if (efun.token == EFUN_sizeof && count.all == 1 && count.spread == 0) {
@@ -197,10 +164,10 @@ parse_node_t* validate_efun_call(int row, parse_node_t* arguments) {
     }
 
     if (count.spread == 0 && efun.Default != DEFAULT_NONE && count.all == efun.min_args - 1) {
-        append_default_argument(efun, arguments);
+        arguments->r.expr = append_element(arguments->r.expr, element_node(default_argument(efun)));
         ++count.all;
     } else if (!check_efun_argument_count(efun, count)) {
-        return constant_node(0);
+        return number_node(0);
     }
     check_efun_argument_types(row, arguments->r.expr);
 
@@ -213,19 +180,13 @@ parse_node_t* validate_efun_call(int row, parse_node_t* arguments) {
 }
 
 parse_node_t* promote_to_float(parse_node_t* node) {
-    if (node->kind != NODE_NUMBER) return efun_node(to_float_efun, TYPE_FLOAT, node);
-    node->kind = NODE_REAL;
-    node->type = TYPE_FLOAT;
-    node->v.real = static_cast<float>(node->v.number);
-    return node;
+    if (node->kind == NODE_NUMBER) return real_node(static_cast<float>(node->v.number));
+    return efun_node(to_float_efun, TYPE_FLOAT, node);
 }
 
 parse_node_t* promote_to_int(parse_node_t* node) {
-    if (node->kind != NODE_REAL) return efun_node(to_int_efun, TYPE_INT, node);
-    node->kind = NODE_NUMBER;
-    node->type = TYPE_INT;
-    node->v.number = real_to_int(node->v.real);
-    return node;
+    if (node->kind == NODE_REAL) return number_node(real_to_int(node->v.real));
+    return efun_node(to_int_efun, TYPE_INT, node);
 }
 
 parse_node_t* do_promotions(parse_node_t* node, int type) {

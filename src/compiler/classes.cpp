@@ -68,14 +68,6 @@ class_member_t find_class_member(int which, const char* name) {
     return NO_MEMBER;
 }
 
-parse_node_t* zero_node() {
-    parse_node_t* zero = new_node_no_line();
-    zero->kind = NODE_NUMBER;
-    zero->type = TYPE_MIXED;
-    zero->v.number = 0;
-    return zero;
-}
-
 }  // namespace
 
 const char* class_name(int which) {
@@ -148,11 +140,7 @@ parse_node_t* reorder_class_values(int which, parse_node_t* initialisers) {
 
     parse_node_t* chain = nullptr;
     for (size_t index = members_of(which).size(); index-- > 0;) {
-        parse_node_t* link = new_node_no_line();
-        link->kind = NODE_TWO_VALUES;
-        link->l.expr = values[index] ? values[index] : zero_node();
-        link->r.expr = chain;
-        chain = link;
+        chain = two_values_node(values[index] ? values[index] : number_node(0), chain);
     }
     return chain;
 }

@@ -34,20 +34,12 @@ void prolog(int fd, const char* name) {
 
 // Makes the code of the global initialisers the body of a hidden function.
 void define_initialiser() {
-    parse_node_t* finish = new_node_no_line();
-    finish->kind = NODE_RETURN;
-
-    parse_node_t* body = new_node_no_line();
-    body->kind = NODE_TWO_VALUES;
-    body->l.expr = comp_trees[TREE_INIT];
-    body->r.expr = finish;
-
     parse_node_t* function = new_node_no_line();
     function->kind = NODE_FUNCTION_DEF;
     function->v.number =
         define_new_function(GLOBAL_INIT_NAME, 0, 0, DECL_HIDDEN | FUNC_STRICT_TYPES, TYPE_VOID);
     function->l.number = 0;
-    function->r.expr = body;
+    function->r.expr = two_values_node(comp_trees[TREE_INIT], return_node(nullptr));
     comp_trees[TREE_INIT] = function;
 }
 

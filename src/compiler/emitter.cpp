@@ -126,10 +126,6 @@ void finish_logical_operator(parse_node_t* node) {
     } while (node->kind == NODE_BRANCH_LINK);
 }
 
-bool is_operator(const parse_node_t* node, int kind, int opcode) {
-    return node->kind == kind && node->v.number == opcode;
-}
-
 // The instruction that compares and branches in one, if there is one for this outcome.
 int comparing_branch(int comparison, bool when_true) {
     switch (comparison) {
@@ -146,7 +142,7 @@ int comparing_branch(int comparison, bool when_true) {
 // Writes a test and a branch that is taken when it fails, and returns the branch's operand.
 int generate_if_branch(parse_node_t* test) {
     bool when_true = false;
-    for (; is_operator(test, NODE_UNARY_OP, F_NOT); test = test->r.expr) when_true = !when_true;
+    for (; is_operation(test, NODE_UNARY_OP, F_NOT); test = test->r.expr) when_true = !when_true;
 
     if (test->kind == NODE_BINARY_OP) {
         if (const int branch = comparing_branch(test->v.number, when_true)) {
@@ -184,16 +180,16 @@ bool node_always_true(const parse_node_t* test) {
 
 // These tests are instructions that branch back by themselves.
 bool is_loop_instruction(const parse_node_t* test) {
-    return is_operator(test, NODE_OPCODE, F_NEXT_FOREACH) ||
-           is_operator(test, NODE_OPCODE_1, F_WHILE_DEC) ||
-           is_operator(test, NODE_OPCODE_2, F_LOOP_COND_LOCAL) ||
-           is_operator(test, NODE_OPCODE_2, F_LOOP_COND_NUMBER);
+    return is_operation(test, NODE_OPCODE, F_NEXT_FOREACH) ||
+           is_operation(test, NODE_OPCODE_1, F_WHILE_DEC) ||
+           is_operation(test, NODE_OPCODE_2, F_LOOP_COND_LOCAL) ||
+           is_operation(test, NODE_OPCODE_2, F_LOOP_COND_NUMBER);
 }
 
 parse_node_t* without_test_for_zero(parse_node_t* test) {
-    if (!test || !is_operator(test, NODE_BINARY_OP, F_NE)) return test;
-    if (is_operator(test->r.expr, NODE_NUMBER, 0)) return test->l.expr;
-    return is_operator(test->l.expr, NODE_NUMBER, 0) ? test->r.expr : test;
+    if (!is_operation(test, NODE_BINARY_OP, F_NE)) return test;
+    if (is_zero_constant(test->r.expr)) return test->l.expr;
+    return is_zero_constant(test->l.expr) ? test->r.expr : test;
 }
 
 void generate_conditional_branch(parse_node_t* test, int top) {
@@ -204,10 +200,10 @@ void generate_conditional_branch(parse_node_t* test, int top) {
         return;
     } else if (is_loop_instruction(test)) {
         generate(test);
-    } else if (is_operator(test, NODE_UNARY_OP, F_NOT)) {
+    } else if (is_operation(test, NODE_UNARY_OP, F_NOT)) {
         generate(test->r.expr);
         ins_opcode(F_BBRANCH_WHEN_ZERO);
-    } else if (is_operator(test, NODE_BINARY_OP, F_LT)) {
+    } else if (is_operation(test, NODE_BINARY_OP, F_LT)) {
         generate(test->l.expr);
         generate(test->r.expr);
         ins_opcode(F_BBRANCH_LT);

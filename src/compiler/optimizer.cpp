@@ -55,10 +55,6 @@ void note_use_of_locals(parse_node_t* node) {
     }
 }
 
-bool is_local_lvalue(const parse_node_t* node) {
-    return node->kind == NODE_OPCODE_1 && node->v.number == F_LOCAL_LVALUE;
-}
-
 // Visits the node's operands in the order in which they run. Inline code has locals of its own, and
 // is left alone.
 void finish_node(parse_node_t* node) {
@@ -66,7 +62,8 @@ void finish_node(parse_node_t* node) {
         case NODE_OPCODE_1:
         case NODE_OPCODE_2: return note_use_of_locals(node);
         case NODE_BINARY_OP:
-            if (node->v.number == F_ASSIGN && is_local_lvalue(node->r.expr)) {
+            if (node->v.number == F_ASSIGN &&
+                is_operation(node->r.expr, NODE_OPCODE_1, F_LOCAL_LVALUE)) {
                 note_assignment(node->r.expr->l.number);
             }
             return optimize(node->r.expr);

@@ -34,43 +34,23 @@ constexpr int MAX_ARRAYS = MAX_PROGRAM_SIZE / 3;
 int num_arrays_made = 0;
 int depth = 0;
 
-parse_node_t* constant(int kind, int type, parse_value value) {
-    parse_node_t* node = new_node_no_line();
-    node->kind = kind;
-    node->type = type;
-    node->v = value;
-    return node;
-}
-
-parse_node_t* number(int value) {
-    return constant(NODE_NUMBER, value == 0 ? TYPE_MIXED : TYPE_INT, {.number = value});
-}
-
-parse_node_t* text(const char* value) {
-    return constant(NODE_STRING, TYPE_STRING, {.number = store_prog_string(value)});
-}
-
 parse_node_t* instruction(int opcode) {
-    return text(query_instr_name(opcode & ~VOID_RESULT_USED));
-}
-
-void append(parse_node_t* array, parse_node_t* expr) {
-    parse_node_t* element = new_node_no_line();
-    element->v.expr = expr;
-    if (array->r.expr) {
-        array->r.expr->l.expr->r.expr = element;
-    } else {
-        array->r.expr = element;
-    }
-    array->r.expr->l.expr = element;
-    array->r.expr->kind = ++array->l.number;
+    return string_node(query_instr_name(opcode & ~VOID_RESULT_USED));
 }
 
 parse_node_t* empty_array() {
     ++num_arrays_made;
-    parse_node_t* array = constant(NODE_CALL, TYPE_ARRAY | TYPE_MIXED, {.number = F_AGGREGATE});
+    parse_node_t* array = new_node_no_line();
+    array->kind = NODE_CALL;
+    array->type = TYPE_ARRAY | TYPE_MIXED;
+    array->v.number = F_AGGREGATE;
     array->l.number = 0;
     return array;
+}
+
+void append(parse_node_t* array, parse_node_t* expr) {
+    array->r.expr = append_element(array->r.expr, element_node(expr));
+    ++array->l.number;
 }
 
 void append_all(parse_node_t* array, std::initializer_list<parse_node_t*> parts) {
@@ -93,32 +73,34 @@ void append_operands(parse_node_t* to, const parse_node_t* expr) {
         case NODE_RETURN:
         case NODE_CATCH: return append(to, form(r.expr));
         case NODE_OPCODE: return append(to, instruction(v.number));
-        case NODE_OPCODE_1: return append_all(to, {instruction(v.number), number(l.number)});
+        case NODE_OPCODE_1: return append_all(to, {instruction(v.number), number_node(l.number)});
         case NODE_OPCODE_2:
-            return append_all(to, {instruction(v.number), number(l.number), number(r.number)});
+            return append_all(
+                to, {instruction(v.number), number_node(l.number), number_node(r.number)});
         case NODE_UNARY_OP: return append_all(to, {instruction(v.number), form(r.expr)});
         case NODE_UNARY_OP_1:
-            return append_all(to, {instruction(v.number), number(l.number), form(r.expr)});
+            return append_all(to, {instruction(v.number), number_node(l.number), form(r.expr)});
         case NODE_BINARY_OP:
         case NODE_LAND_LOR:
         case NODE_BRANCH_LINK: append(to, instruction(v.number)); break;
-        case NODE_BINARY_OP_1: append_all(to, {instruction(v.number), number(type)}); break;
+        case NODE_BINARY_OP_1: append_all(to, {instruction(v.number), number_node(type)}); break;
         case NODE_TERNARY_OP: append(to, instruction(r.expr->v.number)); break;
         case NODE_TERNARY_OP_1:
-            append_all(to, {instruction(r.expr->v.number), number(type)});
+            append_all(to, {instruction(r.expr->v.number), number_node(type)});
             break;
         case NODE_CONTROL_JUMP:
         case NODE_PARAMETER:
         case NODE_PARAMETER_LVALUE:
         case NODE_NUMBER:
-        case NODE_STRING: return append(to, number(v.number));
-        case NODE_REAL: return append(to, constant(NODE_REAL, TYPE_FLOAT, v));
+        case NODE_STRING: return append(to, number_node(v.number));
+        case NODE_REAL: return append(to, real_node(v.real));
         case NODE_LOOP:
-            return append_all(to, {number(type), form(v.expr), form(r.expr), form(l.expr)});
+            return append_all(to, {number_node(type), form(v.expr), form(r.expr), form(l.expr)});
         case NODE_CALL:
         case NODE_CALL_1:
         case NODE_CALL_2:
-            return append_all(to, {instruction(v.number), list(r.expr, in_v), number(l.number)});
+            return append_all(to,
+                              {instruction(v.number), list(r.expr, in_v), number_node(l.number)});
         case NODE_EFUN: return append_all(to, {instruction(v.number), list(r.expr, in_v)});
         case NODE_FUNCTION:
             return append_all(to, {instruction(F_FUNCTION_CONSTRUCTOR), list(r.expr, in_v)});
@@ -135,18 +117,18 @@ void append_operands(parse_node_t* to, const parse_node_t* expr) {
 }
 
 parse_node_t* form(const parse_node_t* expr) {
-    if (!expr || num_parse_error > 0) return number(0);
+    if (!expr || num_parse_error > 0) return number_node(0);
     // Each level of the value waits on the evaluator stack while the next is built.
     if (depth == EVALUATOR_STACK_SIZE || num_arrays_made > MAX_ARRAYS) {
         program_too_large();
-        return number(0);
+        return number_node(0);
     }
     parse_node_t* array = empty_array();
     if (expr->kind == NODE_ANON_FUNC || expr->kind > NODE_CATCH) {
-        append(array, text("!GARBAGE!"));
+        append(array, string_node("!GARBAGE!"));
         return array;
     }
-    append(array, text(lpc_tree_name[expr->kind]));
+    append(array, string_node(lpc_tree_name[expr->kind]));
     ++depth;
     append_operands(array, expr);
     --depth;

@@ -16,6 +16,9 @@ enum RestoreResult {
     RESTORE_CLASS_ERROR = 32,
 };
 
+// "array", "numeric" and so on, for a message.
+const char* name_of_failed_format(RestoreResult failure);
+
 // A private string. Raises when the value is nested too deeply or its text too long.
 [[nodiscard]] char* save_variable(const svalue_t* value);
 
