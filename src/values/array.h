@@ -17,6 +17,10 @@ struct array_t {
     std::span<const svalue_t> items() const { return {item, static_cast<size_t>(size)}; }
 };
 
+constexpr size_t array_block_size(int size) {
+    return sizeof(array_t) + size * sizeof(svalue_t);
+}
+
 // The empty array. It is handed out without a reference and never freed, so its count means
 // nothing.
 extern array_t the_null_array;
@@ -42,6 +46,10 @@ void free_empty_array(array_t* array);
 // The caller has freed the items that go and fills those that come. The array may move.
 [[nodiscard]] array_t* resize_array(array_t* array, int size);
 [[nodiscard]] array_t* copy_array(const array_t* array);
+// Trades a reference for an array that nobody else holds: the same one, or a copy. Never raises.
+[[nodiscard]] array_t* unshare_array(array_t* array);
+// Trades a reference for the items, which are moved if it was the last and copied otherwise.
+void take_items(array_t* array, svalue_t* to);
 
 // Replaces the destructed objects among the items by the undefined zero.
 void check_for_destr(array_t* array);

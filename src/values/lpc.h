@@ -131,6 +131,15 @@ constexpr bool is_true(const svalue_t* answer) {
     return answer && !is_zero(*answer);
 }
 
+// A number or a real: a value that is its 32 bits.
+constexpr bool is_scalar(const svalue_t& value) {
+    return value.type & (T_NUMBER | T_REAL);
+}
+
+constexpr bool is_unshared_string(const svalue_t& value) {
+    return value.type == T_STRING && value.subtype != STRING_SHARED;
+}
+
 // The bytes of a string value. There is a NUL behind them, and there can be more among them.
 inline std::string_view svalue_text(const svalue_t& value) {
     return value.subtype & STRING_COUNTED ? counted_text(value.u.string) : value.u.string;
@@ -183,6 +192,8 @@ void free_some_svalues(svalue_t* values, int count);
 
 // Makes the cell the only holder of a private string, and returns the text for changing.
 char* unlink_string_svalue(svalue_t* value);
+// Trades the cell's string for the shared one with its text.
+void share_string_svalue(svalue_t* value);
 
 // A function given by its name, a shared string, or by a pointer. A flag of the holder says which.
 union string_or_func {

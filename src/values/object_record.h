@@ -73,6 +73,11 @@ struct object_t {
 // The object whose code is running. It holds no reference.
 inline object_t* current_object = nullptr;
 
+// Whom a new array or mapping is counted against.
+inline statgroup_t current_stats() {
+    return current_object ? current_object->stats : statgroup_t{};
+}
+
 inline bool is_destructed(const object_t* ob) {
     return ob->flags & O_DESTRUCTED;
 }

@@ -13,8 +13,13 @@ inline void* reserved_area = nullptr;
 // The minutes of a slow shutdown that the main loop has yet to start, or 0.
 inline int slow_shut_down_to_do = 0;
 
+// Under the sanitizer a freed block is not used again until this much has been freed after it, so
+// that a stale pointer still meets poison.
+inline size_t quarantine_bytes = 8 << 20;
+
 [[nodiscard]] void* smalloc_malloc(size_t size);
 [[nodiscard]] void* smalloc_calloc(size_t count, size_t size);
+// A block never shrinks. One that has to move gets room for half as much again.
 [[nodiscard]] void* smalloc_realloc(void* block, size_t size);
 void smalloc_free(void* block);
 

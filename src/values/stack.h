@@ -34,6 +34,12 @@ inline void push_refed(svalue_t value) {
     *++sp = value;
 }
 
+// For a cell or two that guard the work of an operation which must not fail for want of stack. It
+// takes over the reference.
+inline void push_into_headroom(svalue_t value) {
+    *++sp = value;
+}
+
 inline void push_svalue(const svalue_t& value) {
     check_stack_room(1);
     assign_svalue_no_free(sp + 1, &value);
@@ -143,8 +149,12 @@ struct cleanup_t : error_handler_t {
     Action action;
 };
 
+inline svalue_t error_handler_cell(error_handler_t& handler) {
+    return {T_ERROR_HANDLER, 0, {.error_handler = &handler}};
+}
+
 inline void push_error_handler(error_handler_t& handler) {
-    push_refed({T_ERROR_HANDLER, 0, {.error_handler = &handler}});
+    push_refed(error_handler_cell(handler));
 }
 
 void mark_stack();

@@ -29,6 +29,10 @@ inline malloc_block_t& string_header(const char* counted) {
     return reinterpret_cast<malloc_block_t*>(const_cast<char*>(counted))[-1];
 }
 
+inline block_t& shared_block(const char* shared) {
+    return reinterpret_cast<block_t*>(const_cast<char*>(shared))[-1];
+}
+
 inline std::string_view counted_text(const char* counted) {
     return {counted, string_header(counted).size};
 }
