@@ -7,6 +7,8 @@
 
 namespace varlo {
 
+struct defn_t;
+
 inline constexpr uint16_t IHE_RESWORD = 0x8000;
 inline constexpr uint16_t IHE_EFUN = 0x4000;
 inline constexpr uint16_t IHE_SIMUL = 0x2000;
@@ -27,9 +29,16 @@ struct ident_hash_elem_t {
     const char* name = nullptr;  // the table's own copy
     uint16_t token = 0;          // IHE_* flags, and a reserved word's token
     uint16_t sem_value = 0;      // a reserved word's value
+    uint32_t hash = 0;
+    size_t name_length = 0;
     ident_hash_elem_t* next = nullptr;
     ident_hash_elem_t* next_dirty = nullptr;
     defined_name_t dn;
+    // The preprocessor shares the table, so that a name in the source costs one search.
+    defn_t* macro = nullptr;
+    bool macro_is_predefined = false;
+    bool is_permanent = false;
+    bool is_dirty = false;  // the end of the compile will drop or clean it
 
     bool has_meaning() const {
         // The sign bit survives only if every number is -1.
@@ -40,6 +49,8 @@ struct ident_hash_elem_t {
 
 void init_identifiers();
 
+// The entry, with or without a meaning, or null.
+ident_hash_elem_t* find_ident(std::string_view name);
 // Null unless the name has a meaning.
 ident_hash_elem_t* lookup_ident(std::string_view name);
 // For a name that is about to get a meaning for this compile.

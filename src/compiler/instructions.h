@@ -28,6 +28,9 @@ extern const std::span<const keyword_t> predefs;
 // For each parameter of a row in turn, the type words that it accepts and then a 0.
 extern const std::span<const int> efun_arg_types;
 
+// Whether the row was written with a "_" that its word lacks here. LPC code cannot name such a row.
+bool is_internal_efun(int row);
+
 // The rows of predefs that the grammar calls on its own account.
 extern const int arrow_efun;
 extern const int evaluate_efun;
