@@ -18,7 +18,14 @@ inline object_t* current_heart_beat = nullptr;
 bool set_heart_beat(object_t* ob, int interval);
 int query_heart_beat(const object_t* ob);
 [[nodiscard]] array_t* get_heart_beats();
+// Calls those whose turn has come. It gives up on the rest when the next second begins.
+void run_heart_beats();
 int64_t heart_beat_status(outbuffer_t* out, int verbose);
+
+// idle_scan.cpp
+
+// Does nothing until its time has come.
+void look_for_objects_to_swap();
 
 // load_average.cpp
 

@@ -16,6 +16,8 @@ int remove_call_out(object_t* ob, const char* name);
 int find_call_out_by_handle(int handle);
 int remove_call_out_by_handle(int handle);
 
+// For destruction. The calls stay pending, and are dropped when they fall due.
+void orphan_call_outs(object_t* ob);
 // Those of destructed objects go too.
 void remove_all_call_out(object_t* ob);
 void reclaim_call_outs();

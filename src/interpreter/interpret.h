@@ -73,6 +73,8 @@ void refill_eval_cost();
 void interrupt_evaluation();
 // Logs and raises "Too long evaluation".
 [[noreturn]] void too_long_evaluation();
+// How often it has. Each time the budget is renewed, so this is how a loop of calls learns to stop.
+inline uint32_t num_too_long_evaluations = 0;
 
 // Runs code in the frame that the caller has set up, and leaves the result in place of the
 // arguments.

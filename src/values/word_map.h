@@ -50,6 +50,14 @@ public:
         --size_;
     }
 
+    // In no particular order. visit must neither add nor erase a key.
+    template <class Visit>
+    void for_each(Visit visit) const {
+        for (slot_t& slot : std::span(slots_, capacity_)) {
+            if (slot.used) visit(slot.value);
+        }
+    }
+
     // Gives the memory back. The map is empty afterwards and can be used again.
     void release() {
         if (slots_) debugfree(slots_);
