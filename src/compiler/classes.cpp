@@ -24,8 +24,6 @@ std::span<const class_member_entry_t> members_of(const program_t* prog, const cl
 }
 
 std::span<const class_member_entry_t> members_of(int which) {
-    // A class has its number from its opening brace on, but no record until its closing one.
-    if (which >= mem_block<CB_CLASS_DEFS>.size()) return {};
     const class_def_t& definition = mem_block<CB_CLASS_DEFS>[which];
     return mem_block<CB_CLASS_MEMBERS>.items().subspan(definition.index, definition.size);
 }
@@ -71,7 +69,6 @@ class_member_t find_class_member(int which, const char* name) {
 }  // namespace
 
 const char* class_name(int which) {
-    if (which >= mem_block<CB_CLASS_DEFS>.size()) return "";
     return mem_block<CB_STRINGS>[mem_block<CB_CLASS_DEFS>[which].name];
 }
 

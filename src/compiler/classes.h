@@ -7,7 +7,6 @@ namespace varlo {
 
 inline constexpr int MAX_CLASSES = 64;
 
-// Empty for a class whose definition has not ended yet.
 const char* class_name(int which);
 
 void copy_structures(const program_t* from);
