@@ -25,8 +25,7 @@ int inherit_program(program_t* parent, int modifiers);
 void show_overload_warnings();
 void release_overload_warnings();
 
-// Completes a call written "::name" or "parent::name", given as ":parent::name". Returns the
-// runtime index that the function has in this program, or -1.
-int arrange_call_inherited(const char* name, parse_node_t* node);
+// Completes a call written "::name" or "parent::name", which is given with one more ":" in front.
+void arrange_call_inherited(const char* name, parse_node_t* node);
 
 }  // namespace varlo

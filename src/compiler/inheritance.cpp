@@ -17,6 +17,7 @@ namespace varlo {
 namespace {
 
 constexpr int MAX_INHERITS = UINT8_MAX + 1;
+// Far beyond any real game, and few enough for every recursion over the ancestors.
 constexpr int MAX_INHERIT_DEPTH = 256;
 
 struct overload_warning_t {
@@ -221,7 +222,7 @@ void release_overload_warnings() {
     overload_warnings.release();
 }
 
-int arrange_call_inherited(const char* name, parse_node_t* node) {
+void arrange_call_inherited(const char* name, parse_node_t* node) {
     const std::string_view written{name + 1};
     const size_t colons = written.find("::");
     const char* function = findstring(written.substr(colons + 2));
@@ -235,16 +236,12 @@ int arrange_call_inherited(const char* name, parse_node_t* node) {
         if (!selects(written.substr(0, colons), parent.prog->name)) continue;
         const auto found = find_through(parent, function);
         if (!found) continue;
-        if (found->is_private) {
-            yyerror("Called function is private.");
-            return -1;
-        }
+        if (found->is_private) return yyerror("Called function is private.");
         node->l.number = number << 16 | (found->index - parent.function_index_offset);
         node->type = found->type;
-        return found->index;
+        return;
     }
     yyerrorf("No such inherited function %s", written.data());
-    return -1;
 }
 
 }  // namespace varlo

@@ -248,13 +248,11 @@ bool restore_object(const char* file, bool noclear) {
     return true;
 }
 
-int find_global_variable(const program_t* prog, const char* name, bool saved_only) {
+int find_global_variable(const program_t* prog, const char* name) {
     const char* shared = findstring(name);
     int found = -1;
     for_each_global(prog, [&](const global_t& global) {
-        if (found < 0 && global.name == shared && (!saved_only || global.is_saved())) {
-            found = global.index;
-        }
+        if (found < 0 && global.name == shared) found = global.index;
     });
     return found;
 }

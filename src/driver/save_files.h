@@ -13,6 +13,6 @@ bool save_object(const char* file, bool save_zeros);
 bool restore_object(const char* file, bool noclear);
 
 // The runtime index of the first global variable with this name, or -1.
-int find_global_variable(const program_t* prog, const char* name, bool saved_only);
+int find_global_variable(const program_t* prog, const char* name);
 
 }  // namespace varlo

@@ -28,7 +28,7 @@ void for_each_named_living(bool hidden_too, Visit visit) {
 }
 
 svalue_t& variable_named(const char* name) {
-    const int index = find_global_variable(loaded_program(current_object), name, false);
+    const int index = find_global_variable(loaded_program(current_object), name);
     if (index < 0) error("No variable named '%s'!\n", name);
     return current_object->variables[index];
 }
