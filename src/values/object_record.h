@@ -46,6 +46,7 @@ struct object_t {
 
     const char* name = nullptr;  // no leading "/" and no ".c"; a block of its own
     object_t* next_hash = nullptr;
+    uint32_t name_hash = 0;
     int64_t load_time = 0;
     object_t* next_all = nullptr;  // in the list of live, destructed or dangling objects
     object_t* prev_all = nullptr;

@@ -5,7 +5,7 @@
 
 namespace varlo {
 
-// Asks the master whose a new object is.
+// Asks the master whose a new or renamed object is, and counts it against them.
 void init_stats_for_object(object_t* ob);
 void set_backbone_domain(const char* name);
 void set_master_author(const char* name);
