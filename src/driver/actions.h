@@ -25,8 +25,20 @@ struct sentence_t {
 
 inline int tot_alloc_sentence = 0;
 
-[[nodiscard]] sentence_t* alloc_sentence();
+// A record for a function name or pointer, which it holds a reference to.
+[[nodiscard]] sentence_t* alloc_sentence(const svalue_t& function, object_t* ob);
 void free_sentence(sentence_t* sentence);
+
+// The function as a cell, with no reference of its own.
+inline svalue_t function_of(const sentence_t* sentence) {
+    return sentence->flags & SENT_FUNPTR ? function_cell(sentence->function.f)
+                                         : shared_string_cell(sentence->function.s);
+}
+
+// Whatever frees an action says so here, for a parser that may be standing on it.
+enum class ActionRemoval { none, by_remove_action, by_parting };
+inline ActionRemoval illegal_sentence_action = ActionRemoval::none;
+inline object_t* illegal_sentence_ob = nullptr;
 
 // Takes from user the actions that definer gave it.
 void remove_sent(object_t* definer, object_t* user);
@@ -38,8 +50,11 @@ void remove_actions_defined_by(object_t* ob);
 // The actions that ob itself could use.
 void free_actions_of(object_t* ob);
 
-// Runs a line through ob's actions, with ob as the command giver. True when one took it.
-bool parse_command(const char* line, object_t* ob);
+// command_parser.cpp
+
+// Runs a line through ob's actions, with ob as the command giver. True when one took it. The line
+// must lie where no LPC code can free or change it.
+bool parse_command(std::string_view line, object_t* ob);
 // Drops the notify_fail() message of a user.
 void clear_notify(object_t* user);
 

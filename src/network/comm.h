@@ -7,7 +7,9 @@
 #include <netinet/in.h>
 
 #include <array>
+#include <csignal>
 
+#include "network/telnet.h"
 #include "values/object_record.h"
 
 namespace varlo {
@@ -20,12 +22,22 @@ struct traffic_t {
     uint32_t in_volume = 0;
     uint32_t out_packets = 0;
     uint32_t out_volume = 0;
+
+    void count_read(size_t bytes) {
+        ++in_packets;
+        in_volume += bytes;
+    }
+    void count_send(size_t bytes) {
+        ++out_packets;
+        out_volume += bytes;
+    }
 };
 
 struct port_def_t {
     PortKind kind = PORT_NONE;
     int port = 0;  // 0 in a slot that is not in use
     int fd = -1;
+    bool resting = false;  // accept() has failed, and would at once fail again
     traffic_t traffic;
 };
 
@@ -59,7 +71,19 @@ struct interactive_t {
     object_t* ob = nullptr;
     int iflags = 0;
     int fd = -1;
+    int slot = 0;  // in all_users
     PortKind connection_type = PORT_NONE;
+
+    // What waits in message_buf, which is a ring.
+    int message_consumer = 0;
+    int message_length = 0;
+    bool out_of_band = false;  // the next send is urgent data
+
+    // What has been read into text and is not used up.
+    char line_end_partner = 0;  // would make a pair with the CR or LF that ended the last line
+    int text_start = 0;
+    int text_end = 0;
+
     sockaddr_in addr{};
     int local_port = 0;
     int external_port = 0;  // the slot of the port that accepted it
@@ -71,6 +95,10 @@ struct interactive_t {
     sentence_t* input_to = nullptr;
     svalue_t* carryover = nullptr;
     int num_carry = 0;
+
+    telnet_t telnet;
+    char text[MAX_TEXT];
+    char message_buf[MESSAGE_BUFFER_SIZE];
 };
 
 // A free slot is null.
@@ -90,10 +118,11 @@ void flush_all_messages();
 
 // The main loop.
 
-// Waits until a descriptor is ready, a signal has come or the time is up, and then serves those
-// that are ready. It does not wait while a user has a command. Signals get through only during the
-// wait, under wait_mask; the caller has blocked them and tested its flags.
+// Waits until a descriptor is ready, a signal has come or the time is up. True when process_io()
+// has something to serve. It does not wait while a user has a command. Signals get through only
+// during the wait, under wait_mask; the caller has blocked them and tested its flags.
 bool wait_for_io(int timeout_seconds, const sigset_t* wait_mask);
+// An LPC error ends only the work for the descriptor that led to it.
 void process_io();
 // Runs one line of the next user who has one. False when nobody has.
 bool process_user_command();
@@ -104,15 +133,23 @@ void resume_listening();
 
 void add_message(object_t* who, std::string_view text);
 [[gnu::format(printf, 2, 3)]] void add_vmessage(object_t* who, const char* format, ...);
-void add_binary_message(object_t* who, std::string_view bytes);
+// False when the connection is closing or has failed.
 bool flush_message(interactive_t* connection);
 
-// Installs an input binding with I_NO_ECHO, I_NO_ESCAPE and I_SINGLE_CHAR as flags. False when the
-// user has no connection or has a binding already.
-bool set_call(object_t* user, sentence_t* binding, int flags);
+// Input bindings, for the command giver. The flags are I_NO_ECHO, I_NO_ESCAPE and I_SINGLE_CHAR.
+// False when there is no connection, or it has a binding already.
+bool input_to(const svalue_t& function, int flags, std::span<const svalue_t> args);
+bool get_char(const svalue_t& function, int flags, std::span<const svalue_t> args);
 
-// A null victim ends the snoop.
+// A user has at most one snooper, and an object snoops at most one user. A null victim ends the
+// snoop.
 bool new_set_snoop(object_t* snooper, object_t* victim);
+object_t* query_snoop(const object_t* user);
+object_t* query_snooping(const object_t* snooper);
+
+// Moves a connection to an object that has none.
+void replace_interactive(object_t* to, object_t* from);
+// This calls into LPC but never raises.
 void remove_interactive(object_t* ob, bool being_destructed);
 
 void mark_users();
