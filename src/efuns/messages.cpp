@@ -69,9 +69,9 @@ void f_message() {
     if (target.type != T_NUMBER) {
         do_message(&args[0], &args[1], as_list(target), optional_list(args, 3), true);
     } else if (target.u.number != 0) {
-        bad_argument(&target, T_STRING | T_OBJECT | T_ARRAY, 3, F_message);
+        bad_argument(&target, T_STRING | T_OBJECT | T_ARRAY, 3, EFUN_message);
     } else if (args[1].type != T_STRING) {
-        bad_argument(&args[1], T_STRING, 2, F_message);
+        bad_argument(&args[1], T_STRING, 2, EFUN_message);
     } else {
         send_printable(command_giver, args[1]);
     }
