@@ -145,6 +145,14 @@ inline std::string_view svalue_text(const svalue_t& value) {
     return value.subtype & STRING_COUNTED ? counted_text(value.u.string) : value.u.string;
 }
 
+// Of one kind, and equal in number or text, or the very same record.
+inline bool sameval(const svalue_t& a, const svalue_t& b) {
+    if (a.type != b.type) return false;
+    if (a.type == T_NUMBER) return a.u.number == b.u.number;
+    if (a.type == T_REAL) return a.u.real == b.u.real;
+    return a.u.refed == b.u.refed || (a.type == T_STRING && svalue_text(a) == svalue_text(b));
+}
+
 const char* type_name(int type);
 
 // The general cases of the three functions below them.

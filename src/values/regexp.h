@@ -25,6 +25,8 @@ inline const char* regexp_error = nullptr;
 // None of these raises. regcomp() and regsub() return null after an error.
 [[nodiscard]] regexp* regcomp(const char* pattern, bool excompat);
 bool regexec(regexp* compiled, const char* text);
+// The same, but only for a match that begins where the text does.
+bool regexec_at_start(regexp* compiled, const char* text);
 // Writes source, with the parts of the last match filled in, and returns the address of its NUL.
 char* regsub(const regexp* compiled, const char* source, char* destination, int room);
 
