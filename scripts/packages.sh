@@ -1,0 +1,26 @@
+# Shared by the other scripts. Source it, and call need_packages with Debian package names.
+
+BUILD_PACKAGES=(g++ cmake ninja-build bison libcrypt-dev)
+
+# Installs those that are missing. Where that is not allowed, says what to install and exits.
+need_packages() {
+    local package missing=() as_root=()
+    if ! command -v dpkg-query >/dev/null; then
+        echo "This needs what Debian calls: $*" >&2
+        return
+    fi
+    for package in "$@"; do
+        [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
+            missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+
+    ((EUID == 0)) || as_root=(sudo)
+    echo "Installing ${missing[*]}"
+    if ! { "${as_root[@]}" apt-get update -qq &&
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
+        echo "Please install these packages and try again: ${missing[*]}" >&2
+        exit 1
+    fi
+}
