@@ -11,5 +11,7 @@ int data_size(const object_t* ob);
 void dumpstat(const char* file);
 // The same for the live blocks with this tag, or all for 0. Returns a summary.
 [[nodiscard]] svalue_t dump_debugmalloc(const char* file, int mask);
+// Appends a table of the live blocks and their bytes, by class and by kind.
+void add_block_totals(outbuffer_t* out);
 
 }  // namespace varlo

@@ -42,7 +42,6 @@ void prepare_process() {
     std::setlocale(LC_NUMERIC, "C");
     // Traces must keep their place among the lines of the log.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    MDinit();
     tzset();
     boot_time = current_time = get_current_time();
     seed_random_numbers();
@@ -95,16 +94,16 @@ void take_early_flags(arguments_t arguments) {
     for (const char* argument : arguments) {
         if (!is_flag(argument)) continue;
         switch (argument[1]) {
-        case 'N': ++no_ip_demon; break;
-        case 'D':
-            if (!argument[2]) refuse_to_start("Illegal flag syntax: %s\n", argument);
-            add_command_line_define(argument + 2);
-            break;
-        case 'm':
-            enter_mudlib(argument + 2);
-            in_mudlib = true;
-            break;
-        default: break;
+            case 'N': ++no_ip_demon; break;
+            case 'D':
+                if (!argument[2]) refuse_to_start("Illegal flag syntax: %s\n", argument);
+                add_command_line_define(argument + 2);
+                break;
+            case 'm':
+                enter_mudlib(argument + 2);
+                in_mudlib = true;
+                break;
+            default: break;
         }
     }
     if (!in_mudlib) enter_mudlib(text_setting(Setting::mudlib_directory));
@@ -150,17 +149,17 @@ void set_first_port(int number) {
 
 void take_late_flag(const char* argument) {
     switch (argument[1]) {
-    case 'D':
-    case 'N':
-    case 'm':
-    case 'y': break;
-    case 'c': ++comp_flag; break;
-    case 'd': debug_level_set(argument[2] ? argument + 2 : "d_flag"); break;
-    case 'e': ++e_flag; break;
-    case 'f': pass_flag_to_master(argument + 2); break;
-    case 'p': set_first_port(parse_int(argument + 2)); break;
-    case 't': ++t_flag; break;
-    default: debug_message("Unknown flag: %s\n", argument); std::exit(EXIT_REFUSED);
+        case 'D':
+        case 'N':
+        case 'm':
+        case 'y': break;
+        case 'c': ++comp_flag; break;
+        case 'd': debug_level_set(argument[2] ? argument + 2 : "d_flag"); break;
+        case 'e': ++e_flag; break;
+        case 'f': pass_flag_to_master(argument + 2); break;
+        case 'p': set_first_port(parse_int(argument + 2)); break;
+        case 't': ++t_flag; break;
+        default: debug_message("Unknown flag: %s\n", argument); std::exit(EXIT_REFUSED);
     }
 }
 

@@ -119,8 +119,6 @@ inline void MDfree(md_node_t* node) {
 
 }  // namespace
 
-void MDinit() {}
-
 void* debugmalloc(size_t size, int tag, const char* description) {
     if (!is_legal_size(size)) fatal("illegal size in debugmalloc()");
     void* block = MDmalloc(smalloc_malloc(size + OVERHEAD), size, tag, description);

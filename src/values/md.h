@@ -64,8 +64,6 @@ enum Tag : int {
     TAG_CLASS = TAG_DATA + 49,
 };
 
-void MDinit();
-
 // size must be at least 1. The description must be a text that lives for ever.
 [[nodiscard]] void* debugmalloc(size_t size, int tag, const char* description);
 [[nodiscard]] void* debugcalloc(size_t count, size_t size, int tag, const char* description);

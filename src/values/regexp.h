@@ -13,7 +13,9 @@ struct regexp {
     char regstart;        // every match begins with this, if it is not 0
     bool reganch;         // a match can begin only where the text does
     const char* regmust;  // every match contains this, if it is not null
-    int regmlen;
+    bool looks_back;      // it has a ^ or a word test, and so cares where the text begins
+    int num_choices;      // the places where a search can go more than one way
+    int size;
     char program[];
 };
 
@@ -24,8 +26,9 @@ inline const char* regexp_error = nullptr;
 
 // None of these raises. regcomp() and regsub() return null after an error.
 [[nodiscard]] regexp* regcomp(const char* pattern, bool excompat);
+// The first match, in time proportional at worst to the pattern's size times the text's.
 bool regexec(regexp* compiled, const char* text);
-// The same, but only for a match that begins where the text does.
+// The same for a match that begins where the text does.
 bool regexec_at_start(regexp* compiled, const char* text);
 // Writes source, with the parts of the last match filled in, and returns the address of its NUL.
 char* regsub(const regexp* compiled, const char* source, char* destination, int room);
