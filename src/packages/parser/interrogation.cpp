@@ -174,9 +174,4 @@ void f_parse_refresh() {
     if (info->flags & PF_HANDLER) ask_about_remote_livings(current_object);
 }
 
-void parser_mark_verbs() {
-    mark_verbs();
-    mark_master_answers();
-}
-
 }  // namespace varlo
