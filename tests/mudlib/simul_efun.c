@@ -1,4 +1,9 @@
-// One simulated efun, for the tests that need one.
+// For the tests that need a simulated efun.
+
 int simul_double(int n) {
     return 2 * n;
+}
+
+string simul_origin() {
+    return origin();
 }

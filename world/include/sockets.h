@@ -1,0 +1,43 @@
+// The modes of socket_create().
+
+#define MUD 0       // whole LPC values, over TCP
+#define STREAM 1    // text, over TCP
+#define DATAGRAM 2  // text, over UDP
+#define STREAM_BINARY 3
+#define DATAGRAM_BINARY 4
+
+// What the socket efuns return. socket_error() puts the negative ones into words.
+
+#define SOCKET_OK 1
+#define SOCKET_CREATE_FAILED -1
+#define SOCKET_OPTION_FAILED -2
+#define SOCKET_NONBLOCKING_FAILED -3
+#define SOCKET_TABLE_FULL -4
+#define SOCKET_OUT_OF_RANGE -5
+#define SOCKET_IS_CLOSED -6
+#define SOCKET_FORBIDDEN -7
+#define SOCKET_ALREADY_BOUND -8
+#define SOCKET_ADDRESS_IN_USE -9
+#define SOCKET_BIND_FAILED -10
+#define SOCKET_GETSOCKNAME_FAILED -11
+#define SOCKET_WRONG_MODE -12
+#define SOCKET_NO_ADDRESS -13
+#define SOCKET_ALREADY_CONNECTED -14
+#define SOCKET_LISTEN_FAILED -15
+#define SOCKET_NOT_LISTENING -16
+#define SOCKET_WOULD_BLOCK -17
+#define SOCKET_INTERRUPTED -18
+#define SOCKET_ACCEPT_FAILED -19
+#define SOCKET_IS_LISTENING -20
+#define SOCKET_BAD_ADDRESS -21
+#define SOCKET_IN_PROGRESS -22
+#define SOCKET_REFUSED -23
+#define SOCKET_CONNECT_FAILED -24
+#define SOCKET_NOT_CONNECTED -25
+#define SOCKET_WRONG_TYPE -26
+#define SOCKET_SENDTO_FAILED -27
+#define SOCKET_SEND_FAILED -28
+#define SOCKET_AWAIT_CALLBACK -29
+#define SOCKET_ALREADY_RELEASED -30
+#define SOCKET_NOT_RELEASED -31
+#define SOCKET_TOO_DEEP -32

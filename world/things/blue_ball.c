@@ -1,0 +1,5 @@
+inherit THING;
+
+void create() {
+    set_names(({ "blue", "ball" }), "It is as good as new.");
+}

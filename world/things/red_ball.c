@@ -1,0 +1,5 @@
+inherit THING;
+
+void create() {
+    set_names(({ "red", "ball" }), "It has been chewed.");
+}
