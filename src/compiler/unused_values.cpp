@@ -1,12 +1,14 @@
 // An expression whose value nobody uses is cut down to its side effects. An operator is not one of
 // them, even if it could have raised an error.
+#include <utility>
+
 #include "compiler/compiler.h"
 #include "compiler/trees.h"
 
 namespace varlo {
 namespace {
 
-// A chain such as a + b + c + ... nests without limit. From this depth on an expression is computed
+// A chain such as x[0][0][0]... nests without limit. From this depth on an expression is computed
 // whole and then dropped, which needs no further recursion.
 constexpr int MAX_REDUCTION_DEPTH = 1000;
 
@@ -32,6 +34,27 @@ parse_node_t* keep_remains(parse_node_t* expr, parse_node_t* l, parse_node_t* r)
 
 parse_node_t* reduce_operands(parse_node_t* expr, int depth) {
     return keep_remains(expr, reduce(expr->l.expr, depth), reduce(expr->r.expr, depth));
+}
+
+bool is_infix_operator(const parse_node_t* expr) {
+    return is_comparison(expr) ||
+           (expr->kind == NODE_BINARY_OP && expr->v.number >= F_ADD && expr->v.number <= F_RSH);
+}
+
+// The same for a + b + c + ..., without recursion: the way down turns each l round to point back
+// up.
+parse_node_t* reduce_chain(parse_node_t* expr, int depth) {
+    parse_node_t* above = nullptr;
+    while (is_infix_operator(expr)) {
+        parse_node_t* left = std::exchange(expr->l.expr, above);
+        above = std::exchange(expr, left);
+    }
+    parse_node_t* effects = reduce(expr, depth);
+    while (above) {
+        parse_node_t* link = std::exchange(above, above->l.expr);
+        effects = keep_remains(link, effects, reduce(link->r.expr, depth));
+    }
+    return effects;
 }
 
 parse_node_t* reduce_array(parse_node_t* literal, int depth) {
@@ -64,11 +87,8 @@ parse_node_t* reduce_assignment(parse_node_t* expr) {
 }
 
 parse_node_t* reduce_instruction(parse_node_t* expr, int depth) {
-    const int opcode = expr->v.number;
-    if (is_comparison(expr) || (opcode >= F_ADD && opcode <= F_RSH)) {
-        return reduce_operands(expr, depth);
-    }
-    switch (opcode) {
+    if (is_infix_operator(expr)) return reduce_chain(expr, depth);
+    switch (expr->v.number) {
         case F_AGGREGATE: return reduce_array(expr, depth);
         case F_AGGREGATE_ASSOC: return reduce_mapping(expr, depth);
         case F_INDEX:

@@ -61,6 +61,8 @@ void clear_notify(object_t* user);
 // living_names.cpp
 
 inline object_t* hashed_living[LIVING_HASH_SIZE] = {};
+// With user, only among those that have had a connection. This can call the master.
+object_t* find_living_object(const char* name, bool user);
 // This also clears O_ENABLE_COMMANDS.
 void remove_living_name(object_t* ob);
 void stat_living_objects(outbuffer_t* out);

@@ -54,6 +54,14 @@ search_t search_bucket(const char* name, int needed_flags, int barred_flags) {
     return search;
 }
 
+void find_by_living_name(bool user, const char* efun) {
+    const auto args = efun_arguments();
+    object_t* found = find_living_object(args[0].u.string, user);
+    efun_return(args, found ? object_value(found, efun) : const0);
+}
+
+}  // namespace
+
 object_t* find_living_object(const char* name, bool user) {
     const int needed_flags = O_ENABLE_COMMANDS | (user ? O_ONCE_INTERACTIVE : 0);
     search_t search = search_bucket(name, needed_flags, 0);
@@ -72,14 +80,6 @@ object_t* find_living_object(const char* name, bool user) {
     }
     return found;
 }
-
-void find_by_living_name(bool user, const char* efun) {
-    const auto args = efun_arguments();
-    object_t* found = find_living_object(args[0].u.string, user);
-    efun_return(args, found ? object_value(found, efun) : const0);
-}
-
-}  // namespace
 
 void remove_living_name(object_t* ob) {
     ob->flags &= ~O_ENABLE_COMMANDS;

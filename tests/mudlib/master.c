@@ -143,7 +143,10 @@ mixed compile_object(mixed *args...) { return ask("compile_object", 0, args...);
 mixed domain_file(string file) { return ask("domain_file", 0, file); }
 mixed get_save_file_name(string file) { return ask("get_save_file_name", 0, file); }
 mixed make_path_absolute(string file) { return ask("make_path_absolute", "/" + file, file); }
+mixed parse_command_adjective_id_list() { return ask("parse_command_adjective_id_list", 0); }
 mixed parse_command_all_word() { return ask("parse_command_all_word", "all"); }
+mixed parse_command_id_list() { return ask("parse_command_id_list", 0); }
+mixed parse_command_plural_id_list() { return ask("parse_command_plural_id_list", 0); }
 mixed parse_command_prepos_list() { return ask("parse_command_prepos_list", 0); }
 mixed parse_command_users() { return ask("parse_command_users", 0); }
 mixed parser_error_message(mixed *args...) { return ask("parser_error_message", 0, args...); }
