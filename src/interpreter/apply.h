@@ -34,6 +34,7 @@ bool apply_low(const char* name, object_t* ob, int num_arg, int origin);
 
 // Calls by runtime index, whatever the function's access, and leaves the result on the stack.
 void call_direct(object_t* ob, int index, int origin, int num_arg);
+void call_simul_efun(int index, int num_arg);
 // Runs the initialisers of ob's global variables.
 void call___INIT(object_t* ob);
 

@@ -21,6 +21,9 @@ struct functional_t {
     uint16_t offset;
     uint16_t fio;
     uint16_t vio;
+    // Under FP_NOT_BINDABLE, its place among the owner's functionals.
+    funptr_t* next;
+    funptr_t** link;
 };
 
 struct funptr_t {
@@ -39,6 +42,9 @@ inline void free_funp(funptr_t* function) {
     if (--function->hdr.ref == 0) dealloc_funp(function);
 }
 
+// F_FUNCTION_CONSTRUCTOR: pushes the pointer that the operands at pc describe, and steps over them.
+void f_function_constructor();
+
 // A copy that runs in another object.
 [[nodiscard]] funptr_t* rebind_funp(const funptr_t* function, object_t* owner);
 // Lets go of an owner that is destructed.
@@ -48,6 +54,9 @@ void drop_funp_owner(funptr_t* function);
 // or lose its program if ob's program were replaced by the inherited one at these offsets.
 bool replacement_breaks_functionals(const object_t* ob, const program_t* replacement,
                                     int function_offset, int variable_offset);
+
+// Puts the array's items from start on before the arguments on the stack. Returns the new count.
+int merge_arg_lists(int num_arg, const array_t* array, int start);
 
 // As apply() and safe_apply(). The pointer is held while it runs.
 svalue_t* call_function_pointer(funptr_t* function, int num_arg);

@@ -1,8 +1,8 @@
 // The evaluator's registers and call frames, and the way into it.
 //
 // A frame holds its caller's registers, and a return or an error puts them back. So the function of
-// frame i is named by its own fr, and placed by the prog, ob and pc of frame i + 1. Frames hold no
-// references.
+// frame i is named by its own fr, and placed by the prog, ob and pc of frame i + 1. A fake frame
+// holds a reference to its pointer; frames hold no others.
 #pragma once
 
 #include "compiler/program.h"
@@ -27,7 +27,6 @@ inline constexpr int FRAME_FAKE = 3;  // under every call through a pointer
 inline constexpr int FRAME_MASK = 3;
 inline constexpr int FRAME_OB_CHANGE = 0x4;
 inline constexpr int FRAME_RETURNS = 0x8;  // eval_instruction() returns when this frame does
-inline constexpr int FRAME_RETURN_IN_CATCH = 0x10;
 
 struct control_stack_t {
     int framekind;
@@ -61,6 +60,19 @@ inline int caller_type = 0;
 // Where the running program's functions and variables begin among those of the object.
 inline int function_index_offset = 0;
 inline int variable_index_offset = 0;
+
+inline int frame_kind(const control_stack_t* frame) {
+    return frame->framekind & FRAME_MASK;
+}
+
+// A variable of the current object, by its runtime index.
+inline svalue_t* find_value(int index) {
+    if (INTERNAL_CHECKS && index >= current_object->prog->num_variables_total) {
+        fatal("Illegal variable access %d(%d).\n", index,
+              current_object->prog->num_variables_total);
+    }
+    return &current_object->variables[index];
+}
 
 // The program of a fake frame.
 extern program_t fake_prog;

@@ -16,6 +16,11 @@ bool error_will_be_caught();
 // Goes to the innermost recovery point. Having none is fatal.
 [[noreturn]] void unwind_to_recovery_point();
 
+// F_CATCH: runs the body at pc, pushes what the catch yields, and goes on at end. Returns false
+// instead when a return statement has left the body, with the function's result on top of the
+// stack.
+bool do_catch(const uint8_t* end);
+
 bool run_guarded_function(void (*function)(void*), void* context, int num_arg);
 
 // Runs body under a recovery point. Returns false when an LPC error ended it, or when the call

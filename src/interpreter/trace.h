@@ -16,6 +16,9 @@ source_location_t get_line_number_info();
 // As a text, valid until the next call.
 const char* get_line_number(const uint8_t* position, program_t* prog);
 
+// For the debug levels "LPC" and "LPC_line": prints the place, and the source line, if it is new.
+void show_lpc_line(const char* file, int line);
+
 // Pushes an array with a mapping for each frame, the outermost first.
 void push_svalue_trace();
 

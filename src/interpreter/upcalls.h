@@ -31,6 +31,9 @@ bool replace_program_pending(const object_t* ob);
 // Whether the current object may see ob. This can call the master.
 bool object_visible(object_t* ob);
 
+// Tells the master and ends the process if a signal has asked for that. Otherwise it returns.
+void act_on_fatal_signals();
+
 // A function of the master or of the simulated-efun object.
 struct function_lookup_info_t {
     function_t* func;  // null when there is none

@@ -67,6 +67,7 @@ struct object_t {
     const char* replaced_program = nullptr;  // private
     statgroup_t stats;
     parse_info_t* pinfo = nullptr;
+    funptr_t* functionals = nullptr;  // the inline code that reaches its variables or functions
 
     svalue_t variables[];  // inherited ones first
 };
