@@ -95,7 +95,7 @@ char* get_type_modifiers(char* to, const char* limit, int type) {
 }
 
 char* get_type_name(char* to, const char* limit, int type) {
-    return put_type(to, limit, type, class_name(type & CLASS_INDEX_MASK));
+    return put_type(to, limit, type, type & TYPE_CLASS ? class_name(type & CLASS_INDEX_MASK) : "");
 }
 
 char* get_stored_type_name(char* to, const char* limit, int type) {

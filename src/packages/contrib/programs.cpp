@@ -20,7 +20,7 @@ svalue_t name_value(const char* shared) {
 
 svalue_t type_value(int type) {
     char text[256];
-    const char* end = get_type_name(text, std::end(text), type);
+    const char* end = get_stored_type_name(text, std::end(text), type);
     return shared_string_cell(make_shared_string({text, end}));
 }
 

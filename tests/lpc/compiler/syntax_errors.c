@@ -28,13 +28,13 @@ void test_what_is_not_in_the_language() {
 void test_the_parse_goes_on_after_an_error() {
     expect(messages_of("void f() {\n) junk;\n}\nvoid g() {\nbreak;\n}"),
            ({ "2: syntax error", "5: break statement outside loop" }));
-    expect(messages_of("int f() 1 2\nint g() { continue; }"),
-           ({ "1: syntax error", "2: continue statement outside loop" }));
+    expect(messages_of("int f()\nint g() { continue; }"),
+           ({ "2: syntax error", "2: continue statement outside loop" }));
     expect(messages_of("void f(int c) { 1 = c; }"), ({ "1: syntax error", "1: Illegal LHS" }));
 }
 
 void test_an_unknown_name_is_reported_once() {
-    expect(messages_of("void f() { x = x + g(1) + g(1, 2); g(); } int g() {}"),
+    expect(messages_of("void f() { g(x); x = g(1) + g(1, 2); } int g() {}"),
            ({ "1: Undefined variable 'x'", "1: Undefined function g" }));
 }
 

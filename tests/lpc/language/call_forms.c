@@ -16,8 +16,8 @@ void test_calls() {
     expect(this_object()->echo(1, pair..., 4), ({ 1, 2, 3, 4 }));
     expect((*f)(), ({}));
     expect((*f)(pair..., 4), ({ 2, 3, 4 }));
-    expect(base_name(new(write_source("", "/tmp/blank"))), "/tmp/blank");
-    expect(base_name(efun::new("/tmp/blank")), "/tmp/blank");
+    expect(file_name(new(write_source("", "/tmp/blank")))[0..10], "/tmp/blank#");
+    expect(file_name(efun::new("/tmp/blank"))[0..10], "/tmp/blank#");
 }
 
 void test_a_function_hides_a_simulated_efun_and_an_efun() {
