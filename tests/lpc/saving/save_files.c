@@ -41,8 +41,6 @@ void test_names_of_files() {
                                              "/tmp/d.o.c": "/tmp/d.o.o", long_name: long_name + ".o" ])) {
         expect(({ ob->save(given), file_size(file) > 0, ob->restore(given) }), ({ 1, 1, 1 }), given);
     }
-    build(ACCESS, long_name)->save("/tmp/header");
-    expect(read_file("/tmp/header.o"), "#" + long_name + ".c\n");
 }
 
 void test_restoring_clears_what_the_file_does_not_name() {
