@@ -226,15 +226,20 @@ void compiling() {
     const int files = scaled(200, 2);
     compare("compiling, against luac", 3, [&] {
         Driver driver;
-        std::vector<string> luac = {"luac5.4", "-p"};
+        driver.write("empty.lua", "");
+        const auto luac = [&](const string& file) {
+            return run_command({"luac5.4", "-p", file}, driver.path("")).seconds;
+        };
+        // luac 5.4.4 crashes on more than one file, so each has a process, whose start is not
+        // counted.
+        double luac_seconds = 0;
         for (int i = 0; i < files; ++i) {
             const string name = "generated/file" + to_string(i);
             driver.write(name + ".c", source_file(LPC_FUNCTION, i));
             driver.write(name + ".lua", source_file(LUA_FUNCTION, i));
-            luac.push_back(name + ".lua");
+            luac_seconds += luac(name + ".lua") - luac("empty.lua");
         }
-        return pair_t{files * driver.seconds_for_each("/compiling", "load", files),
-                      run_command(luac, driver.path("")).seconds};
+        return pair_t{files * driver.seconds_for_each("/compiling", "load", files), luac_seconds};
     });
 }
 

@@ -70,8 +70,8 @@ struct function_to_call_t {
     svalue_t* args;
 };
 
-// Reads the callback that begins at the argument with this position, from 0. Uses st_num_arg.
-void process_efun_callback(int position, function_to_call_t* callback, int opcode);
+// Reads the callback that begins at an efun's second argument.
+function_to_call_t process_efun_callback(std::span<svalue_t> args, int opcode);
 // As apply(), with the num_arg values that the efun has pushed.
 svalue_t* call_efun_callback(const function_to_call_t* callback, int num_arg);
 

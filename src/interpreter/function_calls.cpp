@@ -134,21 +134,18 @@ svalue_t* safe_call_function_pointer(funptr_t* function, int num_arg) {
     return result;
 }
 
-void process_efun_callback(int position, function_to_call_t* callback, int opcode) {
-    const std::span<svalue_t> args = efun_arguments().subspan(position);
-    size_t num_used = 1;
-    if (args[0].type == T_FUNCTION) {
-        callback->ob = nullptr;
-        callback->f.f = args[0].u.fp;
-    } else if (args[0].type == T_STRING) {
-        callback->ob =
-            args.size() > 1 ? callback_object(&args[num_used++], opcode) : current_object;
-        callback->f.s = args[0].u.string;
+function_to_call_t process_efun_callback(std::span<svalue_t> args, int opcode) {
+    function_to_call_t callback{};
+    size_t num_used = 2;
+    if (args[1].type == T_FUNCTION) {
+        callback.f.f = args[1].u.fp;
     } else {
-        bad_argument(&args[0], T_STRING | T_FUNCTION, position + 1, opcode);
+        callback.ob = args.size() > 2 ? callback_object(&args[num_used++], opcode) : current_object;
+        callback.f.s = args[1].u.string;
     }
-    callback->narg = static_cast<int>(args.size() - num_used);
-    callback->args = args.data() + num_used;
+    callback.narg = static_cast<int>(args.size() - num_used);
+    callback.args = args.data() + num_used;
+    return callback;
 }
 
 svalue_t* call_efun_callback(const function_to_call_t* callback, int num_arg) {
