@@ -12,7 +12,7 @@ void test_a_function_has_25_slots() {
         ({ "void f() {" + numbered("{ int a@; }", 26) + "}", TOO_MANY_LOCALS }),
         ({ "void f(" + numbered("int a@, ", 26) + "int z) { f(); }", TOO_MANY_LOCALS, TOO_MANY_LOCALS,
            "Wrong number of arguments to f", "    Expected: 27  Got: 0" }),
-        ({ "void f() {" + numbered("int a@;", 25) +
+        ({ "mixed f() {" + numbered("int a@;", 25) +
            repeat_string("return function() {\n" + numbered("int a@;", 25), 8) + repeat_string("};", 8) + "}" }),
     }));
 }

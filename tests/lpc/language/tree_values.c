@@ -26,7 +26,7 @@ void test_expressions() {
 void test_statements_are_described_and_not_run() {
     expect(__TREE__ { for (;;) break; },
            ({ "two values", 0, ({ "loop", 1, ({ "control jump", 0 }), 0, 0 }) }));
-    expect(__TREE__ { switch (1) { case 1: return 2; } },
-           ({ "switch_direct", NUMBER(1), ({ "two values", ({ "case_number" }), ({ "return", NUMBER(2) }) }) }));
+    expect(__TREE__ { switch (1) { case 1: return; } },
+           ({ "switch_direct", NUMBER(1), ({ "two values", ({ "case_number" }), ({ "return", 0 }) }) }));
     expect(__TREE__ {}, 0);
 }
