@@ -2,6 +2,7 @@
 // top of the next main-loop cycle, when none of its code can be running.
 #include "driver/actions.h"
 #include "driver/backend.h"
+#include "driver/call_out.h"
 #include "driver/master.h"
 #include "driver/shadows.h"
 #include "driver/simulate.h"
@@ -52,11 +53,13 @@ void retire(object_t* ob) {
     unlink_object(&obj_list, ob);
     link_object(&obj_list_destruct, ob);
     ob->flags |= O_DESTRUCTED;
+    orphan_call_outs(ob);
     if (ob->interactive) remove_interactive(ob, true);
     if (ob->flags & O_HIDDEN) --num_hidden;
 }
 
-// Loads a fresh copy under the name of a vital object. If that fails, the old one has its name back.
+// Loads a fresh copy under the name of a vital object. If that fails, the old one has its name
+// back.
 object_t* load_successor(object_t* old) {
     bool loaded = false;
     cleanup_t reinstate{[&] {
