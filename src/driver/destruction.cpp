@@ -41,6 +41,7 @@ void retire(object_t* ob) {
     loaded_program(ob);
     remove_object_from_stack(ob);
     release_sockets_and_rules(ob);
+    if (ob->flags & O_HAS_ED_BUFFER) object_discard_ed_buffer(ob);
     if (ob->flags & O_SNOOPING) end_snooping(ob);
     unlink_shadow(ob);
     while (ob->contains) leave_environment(ob->contains);

@@ -175,7 +175,11 @@ void object_save_ed_buffer(object_t* ob) {
     run_guarded([&] { write_where_master_says(buffer); });
     free_ed_buffer(buffer);
     // One that the master's answer has started would outlive its owner.
-    if (ed_buffer_t* another = find_ed_buffer(ob)) free_ed_buffer(another);
+    object_discard_ed_buffer(ob);
+}
+
+void object_discard_ed_buffer(object_t* ob) {
+    if (ed_buffer_t* buffer = find_ed_buffer(ob)) free_ed_buffer(buffer);
 }
 
 void f_ed_start() {

@@ -13,5 +13,7 @@ int object_ed_mode(const object_t* ob);
 // Ends the session of an object that is going, and writes its text where the master says. This
 // calls into LPC but never raises.
 void object_save_ed_buffer(object_t* ob);
+// Ends it without saving, where no LPC code may run.
+void object_discard_ed_buffer(object_t* ob);
 
 }  // namespace varlo

@@ -129,6 +129,7 @@ void announce(std::string_view message) {
     static bool giving_up = false;
     if (giving_up) std::exit(EXIT_OUT_OF_MEMORY_AGAIN);
     if (reserved_area) {
+        quarantine_bytes = 0;
         debugfree(reserved_area);
         reserved_area = nullptr;
         announce("Temporary out of MEMORY. Freeing reserve.\n");

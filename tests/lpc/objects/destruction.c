@@ -109,7 +109,7 @@ void test_reclaim() {
     for (int i = 0; i < 30; i++) deep = ({ deep });
     for (int i = 0; i < 8; i++) ring[i] = ring;
     ring[8] = ob;
-    kept = ({ deep, ring, ([ ob: 1, 2: ob ]), ob->pointers(), (: time, ob :) });
+    kept = ({ deep, ring, ([ ob: 1, 2: ob ]), ob->pointers(), (: objectp, ob :) });
     destruct(ob);
     expect(reclaim_objects(), 7);
     expect(sizeof(kept[2]), 1);

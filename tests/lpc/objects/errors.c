@@ -27,7 +27,7 @@ void test_what_the_master_is_told() {
     catch(error("inside"));
     log_of((: error("outside") :));
     log_of((: throw(1) :));
-    expect(reports, ({ "*inside", 1, "*outside", 0, "*Throw with no catch.\n", 0 }));
+    expect(reports, ({ "*inside\n", 1, "*outside\n", 0, "*Throw with no catch.\n", 0 }));
 
     on_apply("error_handler", (: "for the log, 100%s\n" :));
     expect(log_of((: error("") :)), "for the log, 100%s\n");
@@ -60,6 +60,6 @@ void test_the_handler_recovers_from_its_own_errors() {
         expect_contains(log_of((: error("first\n") :)), row[1]);
         record_reports();
         log_of((: error("next") :));
-        expect(reports, ({ "*next", 0 }), row[1]);
+        expect(reports, ({ "*next\n", 0 }), row[1]);
     }
 }

@@ -103,7 +103,7 @@ void test_only_approved_objects_stay() {
 }
 
 void test_an_error_in_create_leaves_the_object() {
-    expect_error((: build("void create() { error(\"oops\"); }", "/tmp/clumsy") :), "oops");
+    expect_error((: build("void create() { error(\"oops\"); }", "/tmp/clumsy") :), "oops\n");
     expect_true(find_object("/tmp/clumsy"));
 }
 

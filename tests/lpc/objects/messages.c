@@ -68,5 +68,5 @@ void test_message() {
     message("kind", "text", ({ file_name(room), 7, "/tmp/nobody", player }), left_out);
     expect(events(), ({ "player.receive_message(kind,text)", "player.receive_message(kind,text)" }));
     player->on("receive_message", (: error("deaf") :));
-    expect_error((: message("kind", "text", $(room)) :), "deaf");
+    expect_error((: message("kind", "text", $(room)) :), "deaf\n");
 }

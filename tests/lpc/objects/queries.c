@@ -83,7 +83,7 @@ void test_objects_with_a_filter() {
     expect(names(objects((: is_among($1, $(three)) :))), ({ "old", "new", "middle" }));
     expect(objects("is_master"), ({ master() }));
     expect(objects("no_such_function"), ({}));
-    expect_error((: objects((: error("stop") :)) :), "stop");
+    expect_error((: objects((: error("stop") :)) :), "stop\n");
 }
 
 void test_lists_of_all_objects_are_cut() {
