@@ -149,8 +149,13 @@ template <int opcode>
     }
 }
 
+// The sanitizer gives every inlined local a place of its own, and the evaluator's frame would grow
+// too large for the deepest LPC recursion.
 template <int opcode>
-[[gnu::always_inline]] inline Next run_instruction(machine_t& m) {
+#ifndef VARLO_SANITIZE
+[[gnu::always_inline]]
+#endif
+inline Next run_instruction(machine_t& m) {
     // A prefix counts as its efun.
     if (opcode < F_EFUN0 || opcode > F_EFUNV) ++opcode_counts[opcode];
     switch (opcode) {

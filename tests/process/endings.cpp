@@ -44,7 +44,9 @@ struct Endings : testing::Test {
         game.prepare = [] {
             const rlimit no_core{};
             setrlimit(RLIMIT_CORE, &no_core);
-            setenv("ASAN_OPTIONS", "allocator_may_return_null=1:detect_leaks=0", 1);
+            // The sanitizer must let memory run out, and give back what is freed.
+            setenv("ASAN_OPTIONS",
+                   "allocator_may_return_null=1:quarantine_size_mb=0:detect_leaks=0", 1);
         };
     }
 
