@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "base/limits.h"
+#include "compiler/identifiers.h"
 #include "values/array.h"
 #include "values/buffer.h"
 #include "values/mapping.h"
@@ -22,6 +23,7 @@ protected:
     static void SetUpTestSuite() {
         max_array_size = max_buffer_size = max_mapping_size = max_string_length = 100;
         init_strings();
+        init_identifiers();
     }
 
     void TearDown() override {
@@ -59,23 +61,29 @@ TEST_F(HeapAudit, ReportsASpoiledCountAndNothingOtherwise) {
     const char* text = new_string_from("mine", "a test");
     array_t* nest = array_of({const1});
     for (int i = 0; i < 2; ++i) nest = array_of({array_cell(nest)});
-    array_t* array = array_of({number_cell(-4), real_cell(0.5), malloced_string_cell(text), mapping_cell(mapping),
-                               buffer_cell(buffer), class_cell(instance), array_cell(nest)});
+    array_t* array = array_of({number_cell(-4), real_cell(0.5), malloced_string_cell(text),
+                               mapping_cell(mapping), buffer_cell(buffer), class_cell(instance),
+                               array_cell(nest)});
     push_refed_array(array);
     add_mapping_string(mapping, "ours", "ours");
     EXPECT_EQ(findings(), "");
 
-    EXPECT_EQ(findings_with_spoiled(array->ref),
-              "Bad ref count for array, is 2 - should be 1\n"
-              "({ -4, 0.500000, \"mine\", <mapping>, <buffer>, <class>, ({ ({ ({ ... }) })\n })\n })\n");
-    EXPECT_EQ(findings_with_spoiled(mapping->ref), "Bad ref count for mapping, is 2 - should be 1\n");
+    EXPECT_EQ(
+        findings_with_spoiled(array->ref),
+        "Bad ref count for array, is 2 - should be 1\n"
+        "({ -4, 0.500000, \"mine\", <mapping>, <buffer>, <class>, ({ ({ ({ ... }) })\n })\n })\n");
+    EXPECT_EQ(findings_with_spoiled(mapping->ref),
+              "Bad ref count for mapping, is 2 - should be 1\n");
     EXPECT_EQ(findings_with_spoiled(buffer->ref), "Bad ref count for buffer, is 2 - should be 1\n");
-    EXPECT_EQ(findings_with_spoiled(instance->ref), "Bad ref count for class, is 2 - should be 1\n");
-    EXPECT_THAT(findings_with_spoiled(string_header(text).ref),
-                HasSubstr("Bad ref count for malloc string \"mine\" a test 0429, is 2 - should be 1\n"));
+    EXPECT_EQ(findings_with_spoiled(instance->ref),
+              "Bad ref count for class, is 2 - should be 1\n");
+    EXPECT_THAT(
+        findings_with_spoiled(string_header(text).ref),
+        HasSubstr("Bad ref count for malloc string \"mine\" a test 0429, is 2 - should be 1\n"));
     EXPECT_THAT(findings_with_spoiled(string_header(findstring("ours")).ref),
-                testing::AllOf(StartsWith("WARNING: allocd_strings is: "),
-                               HasSubstr("Bad ref count for shared string \"ours\", is 3 - should be 2\n")));
+                testing::AllOf(
+                    StartsWith("WARNING: allocd_strings is: "),
+                    HasSubstr("Bad ref count for shared string \"ours\", is 3 - should be 2\n")));
 }
 
 TEST_F(HeapAudit, ReportsBlocksThatNobodyOwns) {
@@ -86,7 +94,8 @@ TEST_F(HeapAudit, ReportsBlocksThatNobodyOwns) {
         {TAG_ED, "Found allocated ed block: lost 020e\n"},
         {TAG_OBJECT_NAME, "WARNING: Found orphan object name: lost 021d\n"},
         {TAG_STRING, "WARNING: Found orphan malloc'ed string: \"text\" - lost 0428\n"},
-        {TAG_MAPPING_TABLE, "WARNING: 1 tables for 0 mappings\nWARNING: Found orphan mapping table: lost 042f\n"},
+        {TAG_MAPPING_TABLE,
+         "WARNING: 1 tables for 0 mappings\nWARNING: Found orphan mapping table: lost 042f\n"},
     };
     for (const auto& [tag, expected] : cases) {
         char* block = int_alloc_cstring("text", "lost");
@@ -99,19 +108,22 @@ TEST_F(HeapAudit, ReportsBlocksThatNobodyOwns) {
 TEST_F(HeapAudit, ReportsOverwrittenGuardsAndLengths) {
     array_t* array = allocate_array(1);
     push_refed_array(array);
-    const std::pair<char*, std::string> guards[] = {{reinterpret_cast<char*>(array) - 1, "left"},
-                                                    {reinterpret_cast<char*>(array->item + 1), "right"}};
+    const std::pair<char*, std::string> guards[] = {
+        {reinterpret_cast<char*>(array) - 1, "left"},
+        {reinterpret_cast<char*>(array->item + 1), "right"}};
     for (const auto& [guard, side] : guards) {
         unpoison(guard, 1);
         *guard ^= 1;
-        EXPECT_THAT(findings(), StartsWith("WARNING: " + side + " side of entry corrupt: ALLOC_ARRAY 042c at "));
+        EXPECT_THAT(findings(), StartsWith("WARNING: " + side +
+                                           " side of entry corrupt: ALLOC_ARRAY 042c at "));
         *guard ^= 1;
     }
 
     char* text = new_string_from("whole", "a test");
     push_malloced_string(text);
     text[3] = '\0';
-    EXPECT_EQ(findings(), "Malloc'ed string length is incorrect: a test 0429 'who': is: 5 should be: 3\n");
+    EXPECT_EQ(findings(),
+              "Malloc'ed string length is incorrect: a test 0429 'who': is: 5 should be: 3\n");
 }
 
 }  // namespace

@@ -18,10 +18,7 @@ void copy_items(array_t* to, const array_t* from, int depth) {
 
 void copy_entries(mapping_t* to, const mapping_t* from, int depth) {
     mapTraverse(from, [&](mapping_node_t& node) {
-        if (to->count >= max_mapping_size) {
-            error("Mapping exceeded maximum allowed size of %d.\n", max_mapping_size);
-        }
-        deep_copy(find_for_insert(to, &node.key(), true), node.value(), depth);
+        deep_copy(add_entry(to, node.key()), node.value(), depth);
     });
 }
 

@@ -103,6 +103,7 @@ void test_a_destructed_key_stays_apart_from_zero() {
     mapping m = ([ gone: 1, 0: 2 ]);
 
     destruct(gone);
+    expect(sizeof(copy(m)), 2);
     m = m + ([ 5: 3 ]);
     expect(({ sizeof(m), m[0], sort_array(keys(m), 1) }), ({ 3, 2, ({ 0, 0, 5 }) }));
 }

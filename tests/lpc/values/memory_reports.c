@@ -52,12 +52,13 @@ void test_a_destructed_object_that_is_still_held() {
     mixed *holder = ({ build("", "/tmp/gone") });
 
     destruct(holder[0]);
+    // The main loop has to go round once first.
     hold();
     call_out(function(mixed *holder) {
         expect_contains(check_memory(), "WARNING: tmp/gone is dangling.\n");
         holder[0] = 0;
         release();
-    }, 0, holder);
+    }, 1, holder);
 }
 
 void test_the_object_dump() {

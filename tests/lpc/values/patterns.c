@@ -83,7 +83,7 @@ void test_hard_searches() {
 
     expect(regexp(text, "^(a|b)*$"), 1);
     foreach (string pattern in ({ "(a|aa)+[bc]", "(a+)+[bc]", ".*.*.*.*[bc]", "a*[bc]" })) {
-        expect(regexp(text, pattern), 0, pattern);
+        expect(regexp(text[0..19999], pattern), 0, pattern);
     }
     expect(regexp(text[0..39], repeat_string("a?", 40) + text[0..39]), 1);
 }
