@@ -14,8 +14,11 @@ constexpr const char* IDS_APPLY = "parse_command_id_list";
 constexpr const char* PLURAL_IDS_APPLY = "parse_command_plural_id_list";
 constexpr const char* ADJECTIVES_APPLY = "parse_command_adjective_id_list";
 
-// Each answer is 0 until it is asked for, and then an array or else 1.
-enum { IDS, PLURAL_IDS, ADJECTIVES, NUM_ANSWERS };
+// What is known of an entry. Each list is 0 until it is asked for, and then an array or else 1.
+//
+// The two positions enclose a run of adjectives that leads to no id. A %s tries every word in turn,
+// and without them a long run would be searched to its end again from each of its words.
+enum { IDS, PLURAL_IDS, ADJECTIVES, DEAD_END_START, DEAD_END_LIMIT, NUM_ANSWERS };
 
 svalue_t* answers_of(array_t* answers, int index) {
     return &answers->item[index * NUM_ANSWERS];
@@ -104,17 +107,20 @@ struct phrase_search_t {
     adjectives_t adjectives;
     int start;
     int last_start;
+    bool has_seen_id = false;
 
     // Only the first place where an id occurs is considered.
-    std::optional<int> find_string(std::string_view id) const {
+    std::optional<int> find_string(std::string_view id) {
         for (int position = start; position <= last_start; ++position) {
             const auto end = words.end_of(id, position);
-            if (end) return check_adjectiv(adjectives, words, start, position) ? end : std::nullopt;
+            if (!end) continue;
+            has_seen_id = true;
+            return check_adjectiv(adjectives, words, start, position) ? end : std::nullopt;
         }
         return std::nullopt;
     }
 
-    std::optional<int> find_any(const array_t* default_ids, const array_t* own_ids) const {
+    std::optional<int> find_any(const array_t* default_ids, const array_t* own_ids) {
         for (const array_t* ids : {default_ids, own_ids}) {
             for (const svalue_t& id : ids->items()) {
                 if (id.type != T_STRING) continue;
@@ -180,16 +186,24 @@ vocabulary_t candidates_t::vocabulary_of(int index) const {
 }
 
 std::optional<int> candidates_t::match_object(int index, command_words_t words, int position,
-                                              bool& is_plural) const {
+                                              bool& is_plural) {
+    int& dead_end_start = answers_of(answers_, index)[DEAD_END_START].u.number;
+    int& dead_end_limit = answers_of(answers_, index)[DEAD_END_LIMIT].u.number;
+    if (position >= dead_end_start && position < dead_end_limit) return std::nullopt;
+
     const vocabulary_t own = vocabulary_of(index);
     const adjectives_t adjectives = {own.adjectives, defaults_.adjectives};
-    const phrase_search_t search = {words, adjectives, position,
-                                    last_start_of_id(adjectives, words, position)};
+    phrase_search_t search = {words, adjectives, position,
+                              last_start_of_id(adjectives, words, position)};
     if (!is_plural) {
         if (const auto end = search.find_any(defaults_.ids, own.ids)) return end;
     }
     const auto end = search.find_any(defaults_.plural_ids, own.plural_ids);
     if (end) is_plural = true;
+    if (!is_plural && !search.has_seen_id) {
+        dead_end_start = position;
+        dead_end_limit = search.last_start + 1;
+    }
     return end;
 }
 

@@ -44,13 +44,13 @@ public:
     // The position behind a phrase that names the entry from this position on. While is_plural is
     // set only plural ids count, and one that fits sets it.
     std::optional<int> match_object(int index, command_words_t words, int position,
-                                    bool& is_plural) const;
+                                    bool& is_plural);
 
 private:
     vocabulary_t vocabulary_of(int index) const;
 
     array_t* entries_ = nullptr;
-    array_t* answers_ = nullptr;  // three cells for each entry, and three for the master
+    array_t* answers_ = nullptr;  // a few cells for each entry, and then for the master
     vocabulary_t defaults_;
 };
 

@@ -122,6 +122,10 @@ void test_applies_may_do_anything() {
     expect(named("key", "%o", ({ asked, last })), last);
 }
 
-void test_a_long_command_takes_no_time_to_speak_of() {
-    expect(named(repeat_string("very sharp ", 500) + "x", "%s %o"), 0);
+void test_a_long_run_of_adjectives_that_leads_nowhere() {
+    string before = repeat_string("red ", 5000) + "herring";
+    mixed skipped, found;
+
+    expect(parse_command(before + " red sword", ({ coin, sword }), "%s %i", skipped, found), 1);
+    expect(({ skipped, found }), ({ before, ({ 1, sword }) }));
 }
