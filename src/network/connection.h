@@ -50,6 +50,12 @@ void set_command_waiting(interactive_t* connection, bool waiting);
 // Takes the next complete command out of a telnet connection's buffer. The text lies in the record.
 std::optional<std::string_view> first_cmd_in_buf(interactive_t* connection);
 
+// dispatch.cpp
+
+// Whether the user in the next slot has lost its turn to this one. It would lose every turn if this
+// one were given more commands meanwhile.
+bool keeps_neighbour_waiting(int slot);
+
 // bindings.cpp
 
 // Ends the pending binding. False when there is none to give the line to.

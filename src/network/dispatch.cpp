@@ -26,6 +26,12 @@ private:
 
 // The slot at which the search for a command begins.
 int next_user = 0;
+// Those that had a command when the search last stepped over them.
+slot_set_t passed_over;
+
+int slot_after(int slot) {
+    return slot + 1 == max_users ? 0 : slot + 1;
+}
 
 // The users take turns in the order of their slots. The one just behind a user who was served
 // waits for the next round.
@@ -33,7 +39,10 @@ interactive_t* next_user_with_command() {
     auto slot = users_with_command.first_from(next_user);
     if (!slot) slot = users_with_command.first();
     if (!slot) return nullptr;
-    next_user = (*slot + 2) % max_users;
+    const int neighbour = slot_after(*slot);
+    passed_over.erase(*slot);
+    if (users_with_command.contains(neighbour)) passed_over.insert(neighbour);
+    next_user = slot_after(neighbour);
     return all_users[*slot];
 }
 
@@ -120,6 +129,11 @@ void run_command(interactive_t* connection, std::string_view command) {
 }
 
 }  // namespace
+
+bool keeps_neighbour_waiting(int slot) {
+    const int neighbour = slot_after(slot);
+    return passed_over.contains(neighbour) && users_with_command.contains(neighbour);
+}
 
 bool process_user_command() {
     while (interactive_t* connection = next_user_with_command()) {

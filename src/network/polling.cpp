@@ -17,7 +17,7 @@ bool watch_users() {
     bool any_dead = false;
     for (const interactive_t* connection : user_slots()) {
         if (is_left_alone(connection)) continue;
-        watch(connection->fd, &readmask);
+        if (!keeps_neighbour_waiting(connection->slot)) watch(connection->fd, &readmask);
         if (connection->message_length > 0) watch(connection->fd, &writemask);
         if (connection->iflags & I_NET_DEAD) any_dead = true;
     }
