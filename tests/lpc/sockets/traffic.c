@@ -1,5 +1,5 @@
 // Sockets of every mode, talking to each other over loopback.
-// setting: maximum buffer size : 20000000
+// setting: maximum buffer size : 10000000
 inherit "/test";
 
 #define MUD 0
@@ -10,7 +10,7 @@ inherit "/test";
 #define OWNER "/lpc/sockets/fixtures/owner"
 
 // More than the system takes at once.
-#define FLOOD 20000000
+#define FLOOD 10000000
 
 // The two ends of a connection, and what happens on the server's.
 int client, server;
