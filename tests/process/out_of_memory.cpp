@@ -18,13 +18,6 @@ protected:
             const rlimit limit{100 << 20, 100 << 20};
             setrlimit(RLIMIT_AS, &limit);
         };
-        // It takes 10 MB in each cycle of the main loop.
-        game.write("master.c", R"(
-            mixed *hoard = ({});
-            void eat() { hoard += allocate(50, (: allocate_buffer(200000) :)); call_out("eat", 0); }
-            string *epilog(int flags) { eat(); return ({}); }
-            int slow_shutdown(int minutes) { debug_message("Down in " + minutes + "\n"); shutdown(7); }
-        )");
     }
 
     Game game;
@@ -32,13 +25,19 @@ protected:
 
 TEST_F(OutOfMemory, TheReserveBuysTimeForASlowShutdown) {
     game.settings["reserved size"] = "60000000";
+    game.write("master.c", R"(
+        mixed *hoard;
+        void create() { hoard = allocate(200, (: allocate_buffer(200000) :)); }
+        int slow_shutdown(int minutes) { debug_message("Down in " + minutes + "\n"); shutdown(7); }
+    )");
     EXPECT_EQ(game.run(), 7);
     EXPECT_THAT(game.received(), HasSubstr("Temporary out of MEMORY. Freeing reserve.\n"));
     EXPECT_THAT(game.received(), HasSubstr("Down in 6\n"));
 }
 
 TEST_F(OutOfMemory, WithoutAReserveTheDriverExitsWithATrace) {
-    game.write("simul_efun.c", "void create() { mixed a; while (1) a = ({ a, allocate_buffer(200000) }); }");
+    game.write("simul_efun.c",
+               "void create() { mixed a; while (1) a = ({ a, allocate_buffer(200000) }); }");
     EXPECT_EQ(game.run(), 2);
     EXPECT_THAT(game.received(), testing::ContainsRegex("Totally out of MEMORY.\n.*create"));
 }
