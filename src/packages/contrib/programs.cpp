@@ -119,7 +119,7 @@ void f_functions() {
     program_t* prog = loaded_program(args[0].u.ob);
     array_t* result = allocate_empty_array(prog->num_functions() - prog->has_initialiser());
     for (int index = 0; index < result->size; ++index) {
-        const function_location_t location = locate_function(prog, resolve_alias(prog, index));
+        const function_location_t location = locate_function(prog, index);
         result->item[index] =
             args[1].u.number ? describe_function(location) : name_value(location.entry().name);
     }
