@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <list>
@@ -42,8 +43,6 @@ struct Endings : testing::Test {
         game.write("master.c", MASTER);
         game.write("user.c", USER);
         game.prepare = [] {
-            const rlimit no_core{};
-            setrlimit(RLIMIT_CORE, &no_core);
             // The sanitizer must let memory run out, and give back what is freed.
             setenv("ASAN_OPTIONS",
                    "allocator_may_return_null=1:quarantine_size_mb=0:detect_leaks=0", 1);
@@ -138,9 +137,27 @@ TEST_F(Endings, TheHostGoingDownTellsTheMaster) {
 
 TEST_F(Endings, OtherSignalsLeaveTheGameRunning) {
     start_spinning();
-    for (const int signal : {SIGFPE, SIGPIPE, SIGCHLD, SIGFPE, SIGUSR2}) game.signal(signal);
+    for (const int signal : {SIGFPE, SIGPIPE, SIGFPE, SIGUSR2}) game.signal(signal);
     clients.back().read_until("Too long evaluation. Execution aborted.\r\nprogram: /user.c");
     command(clients.back(), "sulk");
+}
+
+TEST_F(Endings, ChildrenAreReaped) {
+    game.prepare = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(static_cast<int>(sleep(60)));
+        dprintf(STDOUT_FILENO, "%d\n", child);
+    };
+    game.start();
+    Client& client = log_in();
+    const pid_t child = std::stoi(game.received());
+    kill(child, SIGKILL);
+    // One that is not reaped can still be sent signals.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kill(child, 0) == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        command(client, "sulk");
+    }
 }
 
 TEST_F(Endings, ExhaustionStopsAHeartBeat) {

@@ -48,6 +48,18 @@ void test_the_container_is_destructed_from_within() {
     expect(({ find_object(name), bag, coin }), ({ 0, 0, 0 }));
 }
 
+void test_saving_the_editor_interferes() {
+    object room = thing("room");
+    object author = thing("author", room);
+    object latecomer = thing("latecomer");
+    string name = file_name(author);
+
+    author->run((: ed_start("/tmp/draft") :));
+    on_apply("get_save_file_name", (: $(latecomer)->move($(name)) || destruct(find_object($(name))) :));
+    destruct(author);
+    expect(({ find_object(name), latecomer, all_inventory(room) }), ({ 0, 0, ({}) }));
+}
+
 void test_deep_nesting() {
     string box = write_source("void move(object to) { move_object(to); }");
     object outermost = new(box);

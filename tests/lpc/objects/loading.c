@@ -201,3 +201,18 @@ void test_inherits_and_function_exists() {
     expect(function_exists("#global_init#", leaf, 1), 0);
     expect(function_exists("chain"), "/lpc/objects/loading");
 }
+
+int open_files() {
+    return sizeof(explode(dump_file_descriptors(), "\n"));
+}
+
+void test_loading_during_a_compile_leaks_no_file() {
+    int before = open_files();
+    string innocent = write_source("");
+
+    on_apply("log_error", (: catch(load_object($(innocent))) :));
+    catch(build("int broken("));
+    expect(find_object(innocent), 0);
+    expect(open_files(), before);
+    expect_true(load_object(innocent));
+}

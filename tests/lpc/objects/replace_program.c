@@ -33,8 +33,6 @@ void test_refusals() {
 
 void test_replacement() {
     object first = heir(), second = heir(), veil = heir(), doomed = heir();
-    object swapped = build("inherit \"/tmp/lone\";" + (write_source("int x = 5; int x() { return x; }", "/tmp/lone") && "") +
-                           "void create() { replace_program(\"/tmp/lone\"); }");
     function peek = first->peek_a();
 
     first->become("tmp/a.c");
@@ -44,16 +42,29 @@ void test_replacement() {
     veil->cover(thing("victim"));
     doomed->become("/tmp/b");
     destruct(doomed);
-    swap(swapped);
     expect(first->b(), ({ 3, 4 }));
-    next_cycle("check_replacement", first, second, veil, swapped, peek);
+    next_cycle("check_replacement", first, second, veil, peek);
 }
 
-void check_replacement(object first, object second, object veil, object swapped, function peek) {
+void check_replacement(object first, object second, object veil, function peek) {
     expect(({ first->a(), first->b(), evaluate(peek) }), ({ ({ 1, 2 }), 0, 1 }));
     expect(({ second->a(), second->b(), evaluate(second->peek_b()) }), ({ 0, ({ 3, 4 }), 3 }));
     expect(query_replaced_program(second), "/tmp/b.c");
     expect(query_shadowing(veil), 0);
-    swap(swapped);
-    expect(swapped->x(), 5);
+}
+
+void test_a_swapped_object_is_replaced() {
+    object parent = build("int x = 5; int x() { return x; }", "/tmp/lone");
+    object ob = build("inherit \"/tmp/lone\"; int x() { return 0; }" + REPLACE);
+
+    ob->become("/tmp/lone");
+    swap_out(ob);
+    expect(inherit_list(ob), ({}));
+    destruct(parent);
+    next_cycle("swap_again", ob);
+}
+
+void swap_again(object ob) {
+    swap_out(ob);
+    expect(ob->x(), 5);
 }

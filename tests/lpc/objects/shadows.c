@@ -72,6 +72,7 @@ void test_nomask() {
     write_source("nomask int level() { return 1; }", "/tmp/honest");
     write_source("int level() { return 99; }", "/tmp/forged");
     victim = build("inherit \"/tmp/honest\";");
+    swap_out(victim);
     expect_error((: build(SHADOW + "int level() { return 99; }")->cover($(victim)) :), message);
     expect_error((: build("inherit \"/tmp/forged\";" + SHADOW)->cover($(victim)) :), message);
     expect(build("inherit \"/tmp/honest\";" + SHADOW)->cover(victim), victim);
