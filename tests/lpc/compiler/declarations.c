@@ -132,3 +132,12 @@ void test_the_master_cannot_disturb_a_compile() {
     on_apply("domain_file", 0);
     expect(eval("1"), 1);
 }
+
+void test_the_classes_of_the_simulated_efuns_are_known_everywhere() {
+    string before = read_file("/simul_efun.c");
+
+    write_file("/simul_efun.c", "class spot { int x, y; } class spot origin_spot() { return new(class spot, y: 6); }\n");
+    destruct(find_object("/simul_efun"));
+    expect(build(parent("own", "class own { int y; }") + "int f() { return origin_spot()->y; }")->f(), 6);
+    write_file("/simul_efun.c", before, 1);
+}
