@@ -36,6 +36,7 @@ struct pending_call_t {
 
     pending_call_t* next = nullptr;  // in the queue of its second, or in the free list
     pending_call_t* previous = nullptr;
+    pending_call_t* next_by_handle = nullptr;
     pending_call_t* next_of_object = nullptr;
     pending_call_t** link_of_object = nullptr;  // whatever points at it in that list
 
@@ -56,7 +57,9 @@ struct queue_t {
 
 // No queue is empty.
 word_map_t<queue_t> queues{TAG_INDEX, "call_out queues"};
-word_map_t<pending_call_t*> calls_by_handle{TAG_INDEX, "call_out handles"};
+// The number of chains is a power of two, and no less than the number of calls.
+growing_array_t<pending_call_t*> handle_chains{TAG_INDEX, "call_out handles"};
+int num_pending = 0;
 // The calls of all destructed objects, in place of those objects' own lists.
 pending_call_t* orphans = nullptr;
 pending_call_t* running = nullptr;
@@ -126,6 +129,13 @@ pending_call_t* first_due_at(int64_t second) {
     return queue ? queue->first : nullptr;
 }
 
+template <class Visit>
+void for_each_call(Visit visit) {
+    queues.for_each([&](const queue_t& queue) {
+        for (pending_call_t* call = queue.first; call; call = call->next) visit(call);
+    });
+}
+
 pending_call_t*& list_for(object_t* ob) {
     return is_alive(ob) ? ob->call_outs : orphans;
 }
@@ -141,24 +151,49 @@ void leave_list(pending_call_t* call) {
     if (call->next_of_object) call->next_of_object->link_of_object = call->link_of_object;
 }
 
+// The link that points at the call with this handle, or the null one at the end of its chain.
+pending_call_t*& link_by_handle(int handle) {
+    // Calls that are made in a row get neighbouring chains, which spares the processor's cache.
+    constexpr int CALLS_IN_A_ROW = 64;
+    const uint32_t serial = static_cast<uint32_t>(handle) / CALLOUT_CYCLE_SIZE;
+    const uint32_t hash = serial + hash_word(serial / CALLS_IN_A_ROW);
+    pending_call_t** link = &handle_chains[static_cast<int>(hash & (handle_chains.size() - 1))];
+    while (*link && (*link)->handle != handle) link = &(*link)->next_by_handle;
+    return *link;
+}
+
+void add_handle_chains() {
+    constexpr int FEWEST_CHAINS = 64;
+    handle_chains.extend(std::max(handle_chains.size(), FEWEST_CHAINS));
+    std::ranges::fill(handle_chains, nullptr);
+    for_each_call([](pending_call_t* call) {
+        call->next_by_handle = nullptr;
+        link_by_handle(call->handle) = call;
+    });
+}
+
 // A handle has room for 27 bits of the serial number. Once they wrap it could be 0, which means
 // "no call", or that of a call that is still waiting.
 void assign_handle(pending_call_t* call) {
-    for (;;) {
+    do {
         call->serial = ++last_serial;
         call->handle = static_cast<int>(call->serial * CALLOUT_CYCLE_SIZE + slot_of(call->due));
-        if (call->handle == 0) continue;
-        pending_call_t*& holder = calls_by_handle[call->handle];
-        if (holder) continue;
-        holder = call;
-        return;
-    }
+    } while (call->handle == 0 || link_by_handle(call->handle));
+    link_by_handle(call->handle) = call;
+}
+
+void schedule(pending_call_t* call) {
+    if (++num_pending > handle_chains.size()) add_handle_chains();
+    assign_handle(call);
+    enqueue(call);
+    join_list(list_for(call->object()), call);
 }
 
 void unschedule(pending_call_t* call) {
+    --num_pending;
+    link_by_handle(call->handle) = call->next_by_handle;
     dequeue(call);
     leave_list(call);
-    calls_by_handle.erase(call->handle);
 }
 
 int cancel(pending_call_t* call) {
@@ -179,7 +214,7 @@ bool is_listed_before(const pending_call_t* a, const pending_call_t* b) {
 // The caller releases the list.
 growing_array_t<pending_call_t*> calls_in_listing_order() {
     growing_array_t<pending_call_t*> calls{TAG_TEMPORARY, "call_out listing"};
-    calls_by_handle.for_each([&](pending_call_t* call) { calls.push_back(call); });
+    for_each_call([&](pending_call_t* call) { calls.push_back(call); });
     std::ranges::sort(calls, is_listed_before);
     return calls;
 }
@@ -198,8 +233,7 @@ pending_call_t* find_by_handle(int handle, const char* asker) {
     if (tracing(DEBUG_CALL_OUT)) {
         trace(DEBUG_CALL_OUT, "%s: handle: %i slot: %i", asker, handle, slot_of(handle));
     }
-    pending_call_t** found = calls_by_handle.find(handle);
-    return found ? *found : nullptr;
+    return num_pending ? link_by_handle(handle) : nullptr;
 }
 
 // Traces.
@@ -329,9 +363,7 @@ int new_call_out(object_t* ob, const svalue_t* function, int delay,
     }
     if (command_giver) call->command_giver = add_ref(command_giver, "new_call_out");
 
-    assign_handle(call);
-    enqueue(call);
-    join_list(list_for(call->object()), call);
+    schedule(call);
     if (tracing(DEBUG_CALL_OUT)) trace_new_call(ob, call);
     return call->handle;
 }
@@ -385,7 +417,7 @@ void remove_all_call_out(object_t* ob) {
 
 void reclaim_call_outs() {
     remove_all_call_out(nullptr);
-    calls_by_handle.for_each([](pending_call_t* call) {
+    for_each_call([](pending_call_t* call) {
         if (!call->command_giver || !is_destructed(call->command_giver)) return;
         free_object(std::exchange(call->command_giver, nullptr), "reclaim_call_outs");
     });
@@ -393,8 +425,7 @@ void reclaim_call_outs() {
 
 array_t* get_all_call_outs() {
     int64_t count = 0;
-    calls_by_handle.for_each(
-        [&](const pending_call_t* call) { count += is_alive(call->object()); });
+    for_each_call([&](const pending_call_t* call) { count += is_alive(call->object()); });
     array_t* result = allocate_empty_array(count);
 
     auto calls = calls_in_listing_order();
@@ -408,22 +439,21 @@ array_t* get_all_call_outs() {
 
 int64_t print_call_out_usage(outbuffer_t* out, int verbose) {
     const auto bytes = static_cast<int64_t>(num_call * sizeof(pending_call_t));
-    const size_t pending = calls_by_handle.size();
     if (verbose == 1) {
         outbuf_add(out, "Call out information:\n");
         outbuf_add(out, "---------------------\n");
         outbuf_addv(out, "Number of allocated call outs: %8d, %8" PRId64 " bytes\n", num_call,
                     bytes);
-        outbuf_addv(out, "Current length: %zu\n", pending);
+        outbuf_addv(out, "Current length: %d\n", num_pending);
     } else if (verbose != -1) {
-        outbuf_addv(out, "call out:\t\t\t%8d %8" PRId64 " (current length %zu)\n", num_call, bytes,
-                    pending);
+        outbuf_addv(out, "call out:\t\t\t%8d %8" PRId64 " (current length %d)\n", num_call, bytes,
+                    num_pending);
     }
     return bytes;
 }
 
 void mark_call_outs() {
-    calls_by_handle.for_each(mark_call);
+    for_each_call(mark_call);
     if (running) mark_call(running);
 }
 

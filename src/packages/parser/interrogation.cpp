@@ -111,7 +111,6 @@ bool needs_interrogation(const object_t* ob) {
 void interrogate_object(object_t* ob) {
     if (!needs_interrogation(ob)) return;
     remove_ids(ob->pinfo);
-    ob->pinfo->flags &= ~PF_WORDS_LOADED;
     debug_parse("Interogating /%s.", ob->name);
 
     ask_for_words(ob, "parse_command_id_list", &parse_info_t::ids);

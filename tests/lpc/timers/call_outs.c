@@ -52,6 +52,13 @@ void test_time_left_and_handles() {
     foreach (int handle in ({ 0, -1, -2147483647 - 1 })) expect(remove_call_out(handle), -1, handle);
 }
 
+void test_handles_survive_the_growth_of_their_table() {
+    int *handles = allocate(1000, (: call_out("note", 1 + $1) :));
+
+    for (int i = 0; i < 1000; i += 2) remove_call_out(handles[i]);
+    expect(map(handles, (: remove_call_out :)), allocate(1000, (: $1 % 2 ? 1 + $1 : -1 :)));
+}
+
 void test_names_are_searched_by_slot_and_then_by_time() {
     // This delay leads to slot 0.
     int wrap = 64 - time() % 32;
