@@ -48,6 +48,12 @@ void remove_actions_of_definer(const object_t* definer, object_t* user) {
     remove_actions_if(user, [&](const object_t* ob) { return ob == definer; });
 }
 
+void remove_sent(object_t* definer, object_t* user) {
+    if (is_living(user) && definer->num_actions_defined > 0) {
+        remove_actions_of_definer(definer, user);
+    }
+}
+
 int count_own_actions(const object_t* ob) {
     int count = 0;
     for (const sentence_t* action = ob->sent; action; action = action->next) {
@@ -149,12 +155,6 @@ void free_sentence(sentence_t* sentence) {
     if (sentence->verb) free_string(sentence->verb);
     *sentence = {.next = sent_free};
     sent_free = sentence;
-}
-
-void remove_sent(object_t* definer, object_t* user) {
-    if (is_living(user) && definer->num_actions_defined > 0) {
-        remove_actions_of_definer(definer, user);
-    }
 }
 
 void remove_shared_actions(object_t* leaving) {

@@ -40,8 +40,6 @@ enum class ActionRemoval { none, by_remove_action, by_parting };
 inline ActionRemoval illegal_sentence_action = ActionRemoval::none;
 inline object_t* illegal_sentence_ob = nullptr;
 
-// Takes from user the actions that definer gave it.
-void remove_sent(object_t* definer, object_t* user);
 // Takes from a living that is about to leave all that its environment and its neighbours gave it,
 // and from them what it gave them.
 void remove_shared_actions(object_t* leaving);

@@ -1,7 +1,9 @@
 // The ports that players connect to.
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int INHERITED_FD = 6;
 constexpr int BACKLOG = 128;
+constexpr rlim_t DESCRIPTORS_FOR_FILES = 64;
 
 enum ExitCode {
     EXIT_SOCKET = 1,
@@ -30,6 +33,16 @@ bool inherited_socket_is_free = false;
 [[noreturn]] void give_up(const char* what, ExitCode code) {
     debug_perror(what);
     std::exit(code);
+}
+
+// Under the usual limit, strangers could take every descriptor, and nothing could be saved or
+// compiled. Sockets never get those above FD_SETSIZE. A lower limit is somebody's choice, and
+// stays.
+void leave_descriptors_for_files() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) < 0 || limit.rlim_cur != FD_SETSIZE) return;
+    limit.rlim_cur = std::min(limit.rlim_max, FD_SETSIZE + DESCRIPTORS_FOR_FILES);
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void start_listening(int fd, bool is_inherited) {
@@ -115,6 +128,7 @@ void note_inherited_socket() {
 }
 
 void init_user_conn() {
+    leave_descriptors_for_files();
     for (port_def_t& port : external_port) {
         if (port.port != 0) {
             open_port(&port);

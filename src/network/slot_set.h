@@ -30,8 +30,8 @@ public:
     std::optional<int> first() const { return first_from(0); }
 
 private:
-    // Each user has a descriptor that select() can watch, and takes the lowest free slot.
     static constexpr int WORD_BITS = 64;
+    // Each user has a descriptor that select() can watch, and takes the lowest free slot.
     static constexpr int NUM_WORDS = FD_SETSIZE / WORD_BITS;
 
     static constexpr uint64_t bit_of(int slot) { return uint64_t{1} << slot % WORD_BITS; }

@@ -100,8 +100,9 @@ TEST_F(Ports, MudPortsGiveValues) {
 TEST_F(Ports, NoiseHarmsNobody) {
     const int ports[] = {game.port, add_port("binary"), add_port("ascii"), add_port("MUD")};
     start();
-    const std::string alphabet = bytes({255, 255, 255, 250, 240, 251, 253, 34, 24, 31, 3, 1, 0, 0,
-                                        8, '\r', '\n', '!', '(', '{', '"', ',', 'a', ' '});
+    const std::string alphabet =
+        bytes({255, 255, 255, 250,  240,  251, 253, 34,  24,  31,  3,   1,
+               0,   0,   8,   '\r', '\n', '!', '(', '{', '"', ',', 'a', ' '});
     std::mt19937 random(1);
     for (const int port : ports) {
         std::string noise;
@@ -151,6 +152,7 @@ TEST_F(Ports, APortInUseEndsTheDriver) {
 
 TEST_F(Ports, AThousandPlayAndTheRestAreTurnedAway) {
     limit_descriptors(2000);
+    game.prepare = [] { limit_descriptors(1024); };
     start();
     std::deque<Player> players;
     for (int i = 0; i < 1000; ++i) players.emplace_back(game.port);
@@ -158,7 +160,7 @@ TEST_F(Ports, AThousandPlayAndTheRestAreTurnedAway) {
     for (int i = 0; i < 30; ++i) latecomers.emplace_back(game.port);
     EXPECT_EQ(latecomers.back().read_to_end(), "");
     EXPECT_GT(times_logged("new_user_handler: too many open descriptors"), 0);
-    EXPECT_EQ(ask("socket_create(1, SHOW)"), "-1");
+    EXPECT_EQ(ask(R"(({ socket_create(1, SHOW), save_object("/saved") }))"), "({-1,1,})");
 
     for (Player& player : players) player.send_line("look");
     for (Player& player : players) EXPECT_RECEIVES(player, "[look]> ");
