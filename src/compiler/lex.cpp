@@ -33,33 +33,42 @@ bool expand(const name_t& name) {
     return expand_define(name.text, name.entry);
 }
 
-// Reads the names that are joined by "##" to this one, and pushes them back as one. What follows
-// the last "##" is in the input, with a macro there expanded, and so becomes the end of the name.
-void paste_names(name_t name) {
-    const origin_t origin = origin_at(name.text.data());
+// Not after a macro call that has failed, where going back would only repeat the error.
+void unread(const name_t& name) {
+    if (input.outp == name.text.end()) input.outp -= name.text.size();
+}
+
+// Behind a "##". Returns a name that has a "#" behind it in turn. Otherwise the last piece stays in
+// the input, expanded if it is a macro.
+std::optional<name_t> read_piece_to_paste() {
+    while (!lex_fatal) {
+        do {
+            skip_white_space();
+        } while (skip_comment());
+        const name_t name = read_name();
+        const bool goes_on = *input.outp == '#' && !name.text.empty();
+        const bool was_macro = expand(name);
+        if (goes_on && !was_macro) return name;
+        if (goes_on) continue;
+        if (!was_macro) unread(name);
+        break;
+    }
+    return {};
+}
+
+// Pushes the names that are joined by "##" back in front of the last piece, to be scanned as one.
+void paste_names(const name_t& first) {
+    const origin_t origin = origin_at(first.text.data());
     char pasted[MAX_PASTED_TOKEN];
     size_t length = 0;
-    while (!lex_fatal) {
-        if (!accept_char('#') || !accept_char('#')) {
+    for (std::optional<name_t> name = first; name; name = read_piece_to_paste()) {
+        if (input.outp[0] != '#' || input.outp[1] != '#') {
             return lexerror("Single '#' in identifier -- use '##' for token pasting");
         }
-        if (length + name.text.size() > MAX_PASTED_TOKEN)
+        input.outp += 2;
+        if (length + name->text.size() > MAX_PASTED_TOKEN)
             return lexerror("Pasted token is too long");
-        length += name.text.copy(pasted + length, name.text.size());
-
-        bool goes_on = true;
-        bool is_macro = true;
-        while (goes_on && is_macro && !lex_fatal) {
-            do {
-                skip_white_space();
-            } while (skip_comment());
-            name = read_name();
-            goes_on = *input.outp == '#' && !name.text.empty();
-            is_macro = expand(name);
-        }
-        if (goes_on) continue;
-        if (!is_macro && input.outp == name.text.end()) input.outp -= name.text.size();
-        break;
+        length += name->text.copy(pasted + length, name->text.size());
     }
     skip_blanks();
     add_input({pasted, length}, origin);
@@ -126,8 +135,7 @@ int scan_function_opening() {
             skip_white_space();
             return with_value(FUNC_REF_OPEN, *reference);
         }
-        // After a macro call that has failed, going back would only repeat the error.
-        if (input.outp == name->text.end()) input.outp -= name->text.size();
+        unread(*name);
         break;
     }
     push_function_context();
