@@ -171,7 +171,8 @@ void f_set_eval_limit() {
     enum { WHAT_IS_LEFT = -1, REFILL = 0, FULL_BUDGET = 1 };
     switch (const int request = sp->u.number) {
         case WHAT_IS_LEFT: *sp = number_cell(eval_cost); return;
-        case REFILL: refill_eval_cost(); break;
+        // Not refill_eval_cost(): a signal that has just come must still end this evaluation.
+        case REFILL: eval_cost = max_cost; break;
         case FULL_BUDGET: break;
         default: max_cost = request;
     }

@@ -33,8 +33,6 @@ std::optional<int> find_shared_name(const program_t* prog, const char* name) {
     }
     for (int i = prog->num_inherited - 1; i >= 0; --i) {
         const inherit_t& inherit = prog->inherit[i];
-        // Nothing limits how often an empty program is inherited, so the search stays out of them.
-        if (inherit.prog->num_functions() == 0) continue;
         if (const std::optional<int> index = find_shared_name(inherit.prog, name)) {
             return *index + inherit.function_index_offset;
         }
