@@ -3,38 +3,12 @@
 
 #include <csignal>
 
-#include "support/game.h"
+#include "support/villager.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-class Villager : public Client {
-public:
-    Villager(const Game& game, const std::string& name, const std::string& password) : Client(game.port) {
-        read_until("Name: ");
-        send_line(name);
-        const bool is_new = read_until("assword: ").find("A new face!") != std::string::npos;
-        send_line(password);
-        if (!is_new) return;
-        read_until("Once more: ");
-        send_line(password);
-    }
-
-    std::string await_prompt() { return read_until("> "); }
-
-    std::string type(const std::string& line, std::string_view until = "> ") {
-        send_line(line);
-        return read_until(until);
-    }
-
-    std::string edit(const std::string& file, const std::string& command) {
-        std::string output = type("edit " + file, "leave.\r\n");
-        send_line(command);
-        return output + type("Q");
-    }
-};
 
 class Village : public testing::Test {
 protected:
@@ -54,7 +28,8 @@ TEST_F(Village, TwoPlayersTalkCarryBuildAndComeBackAfterARestart) {
 
     bob.type("get the red ball");
     bob.type("take bag");
-    EXPECT_THAT(bob.type("put ball in my bag"), HasSubstr("You put the red ball in the canvas bag."));
+    EXPECT_THAT(bob.type("put ball in my bag"),
+                HasSubstr("You put the red ball in the canvas bag."));
     EXPECT_THAT(bob.type("put bag in bag"), HasSubstr("It will not go inside itself."));
     bob.type("go north");
     EXPECT_THAT(bob.type("get ball"), HasSubstr("Which one?"));
@@ -101,7 +76,8 @@ TEST_F(Village, NobodyReachesWhatIsNotTheirs) {
     Villager bob(game, "bob", "secret");
     bob.await_prompt();
     EXPECT_THAT(bob.type("edit"), HasSubstr("What?"));
-    for (const char* file : {"/accounts/bob.o", "/characters/bob.o", "//characters/bob.o", "../characters/bob.o"}) {
+    for (const char* file :
+         {"/accounts/bob.o", "/characters/bob.o", "//characters/bob.o", "../characters/bob.o"}) {
         EXPECT_THAT(ann.edit(file, "1,$p"), HasSubstr("No file.")) << file;
     }
     const std::string master = game.read("secure/master.c");
