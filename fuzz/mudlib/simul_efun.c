@@ -1,0 +1,3 @@
+mixed simul_same(mixed *values...) {
+    return values[0];
+}

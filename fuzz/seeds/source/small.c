@@ -1,0 +1,1 @@
+mixed run(mixed a, mixed b) { return a + b; }
