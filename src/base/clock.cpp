@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+
 namespace varlo {
 
 int64_t get_current_time() {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
+
 namespace varlo {
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/arithmetic.h"
+
 namespace varlo {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "values/md.h"
+
 namespace varlo {
 
 class arena_t {

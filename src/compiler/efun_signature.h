@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "compiler/instructions.h"
 #include "compiler/types.h"
+
 namespace varlo {
 
 // Not constexpr and never defined, which is how it stops the build.

@@ -6,6 +6,7 @@
 #include "compiler/instructions.h"
 #include "compiler/types.h"
 #include "values/marks.h"
+
 namespace varlo {
 namespace {
 

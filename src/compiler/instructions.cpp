@@ -5,6 +5,7 @@
 
 #include "compiler/efun_signature.h"
 #include "values/lpc.h"
+
 namespace varlo {
 namespace {
 

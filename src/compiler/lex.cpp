@@ -12,6 +12,7 @@
 #include "compiler/opcodes.h"
 #include "compiler/scratchpad.h"
 #include "values/stralloc.h"
+
 namespace varlo {
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compiler/arena.h"
+
 namespace varlo {
 namespace {
 

@@ -26,8 +26,8 @@ char* end_of_last_line(char* text) {
 void smart_log(const char* file, int line, const char* message, bool is_warning,
                const char* context) {
     char text[MAX_COMPILE_MESSAGE];
-    std::snprintf(text, sizeof text, "/%s line %d: %s%s", file, line,
-                  is_warning ? "Warning: " : "", message);
+    std::snprintf(text, sizeof text, "/%s line %d: %s%s", file, line, is_warning ? "Warning: " : "",
+                  message);
     char* const end =
         pragmas & PRAGMA_SHOW_ERROR_CONTEXT ? end_of_last_line(text) : text + std::strlen(text);
     strput(end, std::end(text), context);

@@ -59,7 +59,8 @@ void push_error_mapping(const char* message) {
     mapping_t* const details = allocate_mapping(ERROR_MAPPING_SIZE);
     push_refed_mapping(details);
     add_mapping_string(details, "error", message);
-    if (current_prog) add_mapping_malloced_string(details, "program", add_slash(current_prog->name));
+    if (current_prog)
+        add_mapping_malloced_string(details, "program", add_slash(current_prog->name));
     if (current_object) add_mapping_object(details, "object", current_object);
     push_svalue_trace();
     add_mapping_refed(details, "trace", *sp--);

@@ -23,6 +23,7 @@
 #include "values/mapping.h"
 #include "values/marks.h"
 #include "values/outbuffer.h"
+
 namespace varlo {
 namespace {
 

@@ -13,6 +13,7 @@
 #include "values/mapping.h"
 #include "values/outbuffer.h"
 #include "values/word_map.h"
+
 namespace varlo {
 namespace {
 

@@ -47,19 +47,19 @@ std::string_view printable_text(const svalue_t& string) {
 void print_svalue(const svalue_t& value) {
     const auto print = [](std::string_view text) { tell_object(command_giver, text); };
     switch (value.type) {
-    case T_STRING: return print(printable_text(value));
-    case T_NUMBER: return print(number_text(value.u.number).view());
-    case T_REAL: return print(number_text(value.u.real).view());
-    case T_ARRAY: return print("<ARRAY>");
-    case T_MAPPING: return print("<MAPPING>");
-    case T_FUNCTION: return print("<FUNCTION>");
-    case T_BUFFER: return print("<BUFFER>");
-    case T_OBJECT: {
-        name_text_t text;
-        std::snprintf(text.data(), text.size(), "OBJ(/%s)", value.u.ob->name);
-        return print(text.data());
-    }
-    default: return print("<UNKNOWN>");
+        case T_STRING: return print(printable_text(value));
+        case T_NUMBER: return print(number_text(value.u.number).view());
+        case T_REAL: return print(number_text(value.u.real).view());
+        case T_ARRAY: return print("<ARRAY>");
+        case T_MAPPING: return print("<MAPPING>");
+        case T_FUNCTION: return print("<FUNCTION>");
+        case T_BUFFER: return print("<BUFFER>");
+        case T_OBJECT: {
+            name_text_t text;
+            std::snprintf(text.data(), text.size(), "OBJ(/%s)", value.u.ob->name);
+            return print(text.data());
+        }
+        default: return print("<UNKNOWN>");
     }
 }
 
@@ -122,15 +122,15 @@ void say(const svalue_t* message, std::span<const svalue_t> avoid) {
 void tell_room(object_t* room, const svalue_t* message, std::span<const svalue_t> avoid) {
     const auto tell = [&](std::string_view text) { tell_inventory(room, text, avoid); };
     switch (message->type) {
-    case T_STRING: return tell(printable_text(*message));
-    case T_NUMBER: return tell(number_text(message->u.number).view());
-    case T_REAL: return tell(number_text(message->u.real).view());
-    case T_OBJECT: {
-        name_text_t text;
-        strput(text.data(), text.data() + text.size(), message->u.ob->name);
-        return tell(text.data());
-    }
-    default: bad_argument(message, T_OBJECT | T_NUMBER | T_REAL | T_STRING, 2, EFUN_tell_room);
+        case T_STRING: return tell(printable_text(*message));
+        case T_NUMBER: return tell(number_text(message->u.number).view());
+        case T_REAL: return tell(number_text(message->u.real).view());
+        case T_OBJECT: {
+            name_text_t text;
+            strput(text.data(), text.data() + text.size(), message->u.ob->name);
+            return tell(text.data());
+        }
+        default: bad_argument(message, T_OBJECT | T_NUMBER | T_REAL | T_STRING, 2, EFUN_tell_room);
     }
 }
 

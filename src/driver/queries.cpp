@@ -62,8 +62,9 @@ svalue_t describe_action(const sentence_t& action) {
     fields->item[0] = shared_string_cell(ref_string(action.verb));
     fields->item[1] = number_cell(action.flags);
     fields->item[2] = object_value(action.ob, "commands");
-    fields->item[3] = action.flags & SENT_FUNPTR ? constant_string_cell("<function>")
-                                                 : shared_string_cell(ref_string(action.function.s));
+    fields->item[3] = action.flags & SENT_FUNPTR
+                          ? constant_string_cell("<function>")
+                          : shared_string_cell(ref_string(action.function.s));
     return array_cell(fields);
 }
 

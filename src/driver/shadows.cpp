@@ -29,7 +29,8 @@ const char* check_shadow_functions(program_t* shadow, object_t* victim) {
         if (definer_of_nomask(victim, function.name)) return function.name;
     }
     for (int index = 0; index < shadow->last_inherited; ++index) {
-        if (shadow->function_flags[index] & (FUNC_ALIAS | FUNC_PROTOTYPE | FUNC_UNDEFINED)) continue;
+        if (shadow->function_flags[index] & (FUNC_ALIAS | FUNC_PROTOTYPE | FUNC_UNDEFINED))
+            continue;
         const function_location_t inherited = locate_function(shadow, index);
         const program_t* const definer = definer_of_nomask(victim, inherited.entry().name);
         // Two heirs of one program may share its nomask functions.

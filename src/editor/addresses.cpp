@@ -1,6 +1,7 @@
 // The line numbers in front of a command, and the patterns that find lines.
 
 #include "editor/ed_session.h"
+
 namespace varlo {
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/ed_session.h"
+
 namespace varlo {
 namespace {
 

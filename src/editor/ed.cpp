@@ -7,6 +7,7 @@
 #include "editor/ed_session.h"
 #include "efuns/efunctions.h"
 #include "interpreter/recovery.h"
+
 namespace varlo {
 namespace {
 

@@ -12,6 +12,7 @@
 #include "editor/ed_text.h"
 #include "values/outbuffer.h"
 #include "values/regexp.h"
+
 namespace varlo {
 
 // With its terminator. Only input mode can store a longer line.

@@ -1,6 +1,7 @@
 #include "editor/ed_text.h"
 
 #include <cstring>
+
 namespace varlo {
 namespace {
 

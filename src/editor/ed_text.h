@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "values/growing_array.h"
+
 namespace varlo {
 
 struct ed_line_t {

@@ -6,6 +6,7 @@
 #include "driver/master.h"
 #include "driver/paths.h"
 #include "editor/ed_session.h"
+
 namespace varlo {
 namespace {
 

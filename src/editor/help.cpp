@@ -1,6 +1,7 @@
 // The "h" command.
 
 #include "editor/ed_session.h"
+
 namespace varlo {
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "editor/ed_session.h"
 #include "editor/nesting.h"
+
 namespace varlo {
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "editor/ed_session.h"
+
 namespace varlo {
 namespace {
 

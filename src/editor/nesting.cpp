@@ -1,4 +1,5 @@
 #include "editor/nesting.h"
+
 namespace varlo {
 namespace {
 

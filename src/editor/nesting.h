@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+
 namespace varlo {
 
 enum class Token {

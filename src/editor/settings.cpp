@@ -2,6 +2,7 @@
 
 #include "driver/master.h"
 #include "editor/ed_session.h"
+
 namespace varlo {
 namespace {
 

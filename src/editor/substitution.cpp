@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "editor/ed_session.h"
+
 namespace varlo {
 namespace {
 

@@ -3,6 +3,7 @@
 #include "values/array.h"
 #include "values/growing_array.h"
 #include "values/regexp.h"
+
 namespace varlo {
 namespace {
 

@@ -155,7 +155,8 @@ template <int opcode>
 #ifndef VARLO_SANITIZE
 [[gnu::always_inline]]
 #endif
-inline Next run_instruction(machine_t& m) {
+inline Next
+run_instruction(machine_t& m) {
     // A prefix counts as its efun.
     if (opcode < F_EFUN0 || opcode > F_EFUNV) ++opcode_counts[opcode];
     switch (opcode) {

@@ -61,7 +61,8 @@ void enter_single_char_mode(interactive_t* connection) {
     connection->iflags |= I_SINGLE_CHAR;
     set_charmode(connection);
     // What was typed ahead needs no line end any more.
-    if (connection->connection_type == PORT_TELNET && connection->text_start < connection->text_end) {
+    if (connection->connection_type == PORT_TELNET &&
+        connection->text_start < connection->text_end) {
         set_command_waiting(connection, true);
     }
 }

@@ -1,4 +1,5 @@
-// Telnet's LINEMODE option (RFC 1184): the client edits lines, and agrees on its special characters.
+// Telnet's LINEMODE option (RFC 1184): the client edits lines, and agrees on its special
+// characters.
 #include "network/connection.h"
 #include "network/telnet.h"
 

@@ -211,7 +211,8 @@ int socket_accept(int number, const svalue_t& on_read, const svalue_t& on_write)
         return abandon(fd, "socket_accept: set_socket_nonblocking 1", SOCKET_NONBLOCKING_FAILED);
     }
 
-    const int flags = (listener.flags & SOCK_BINARY) | (is_writable_now(fd) ? 0 : SOCK_WRITE_PENDING);
+    const int flags =
+        (listener.flags & SOCK_BINARY) | (is_writable_now(fd) ? 0 : SOCK_WRITE_PENDING);
     const int accepted = new_socket(fd, listener.mode, flags, STATE_DATA_XFER);
     lpc_socket_t* socket = &lpc_socks[accepted];
     if (!read_local_address(socket)) socket->l_addr = listener.l_addr;
@@ -307,8 +308,7 @@ int socket_acquire(int number, const svalue_t& on_read, const svalue_t& on_write
 const char* socket_error(int code) {
     switch (code) {
 #define SOCKET_ERROR(constant, number, message) \
-    case constant: return message;
-#include "network/socket_errors.def"
+    case constant: return message; #include "network/socket_errors.def"
         default: return "socket_error: invalid error number";
     }
 }

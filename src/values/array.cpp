@@ -6,6 +6,7 @@
 #include "values/md.h"
 #include "values/release.h"
 #include "values/stack.h"
+
 namespace varlo {
 
 array_t the_null_array;

@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "values/array.h"
+
 namespace varlo {
 namespace {
 

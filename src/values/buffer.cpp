@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "values/md.h"
+
 namespace varlo {
 
 buffer_t null_buf;

@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 #include "values/array.h"
+
 namespace varlo {
 namespace {
 

@@ -1,6 +1,7 @@
 #include "values/free_tree.h"
 
 #include <algorithm>
+
 namespace varlo {
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+
 namespace varlo {
 
 struct free_block_t {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "values/md.h"
+
 namespace varlo {
 
 // What a block's header says at one moment.

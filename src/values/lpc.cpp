@@ -8,6 +8,7 @@
 #include "values/mapping.h"
 #include "values/md.h"
 #include "values/object_record.h"
+
 namespace varlo {
 namespace {
 

@@ -10,6 +10,7 @@
 #include "values/object_record.h"
 #include "values/poison.h"
 #include "values/release.h"
+
 namespace varlo {
 namespace {
 

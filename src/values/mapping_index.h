@@ -10,6 +10,7 @@
 
 #include "values/mapping.h"
 #include "values/word_map.h"
+
 namespace varlo {
 
 class mapping_index_t {

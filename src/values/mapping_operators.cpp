@@ -5,6 +5,7 @@
 #include "values/array.h"
 #include "values/mapping.h"
 #include "values/stack.h"
+
 namespace varlo {
 namespace {
 

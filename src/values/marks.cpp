@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "values/live_blocks.h"
+
 namespace varlo {
 namespace {
 

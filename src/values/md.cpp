@@ -11,6 +11,7 @@
 #include "values/outbuffer.h"
 #include "values/poison.h"
 #include "values/smalloc.h"
+
 namespace varlo {
 namespace {
 

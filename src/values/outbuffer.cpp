@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "values/stack.h"
+
 namespace varlo {
 namespace {
 

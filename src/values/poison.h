@@ -11,6 +11,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
+
 namespace varlo {
 
 #ifdef VARLO_SANITIZE

@@ -7,6 +7,7 @@
 
 #include "values/growing_array.h"
 #include "values/stack.h"
+
 namespace varlo {
 
 // Takes the middle item as the pivot, moves what goes before it to the front, and returns its

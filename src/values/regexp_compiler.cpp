@@ -8,6 +8,7 @@
 #include "values/regexp.h"
 #include "values/regexp_program.h"
 #include "values/upcalls.h"
+
 namespace varlo {
 namespace {
 

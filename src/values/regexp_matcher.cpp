@@ -11,6 +11,7 @@
 #include "values/growing_array.h"
 #include "values/regexp.h"
 #include "values/regexp_program.h"
+
 namespace varlo {
 namespace {
 

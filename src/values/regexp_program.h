@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/bytes.h"
+
 namespace varlo {
 
 inline constexpr char REGEXP_MAGIC = '\x9C';

@@ -1,4 +1,5 @@
 #include "values/release.h"
+
 namespace varlo {
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "values/lpc.h"
+
 namespace varlo {
 
 enum class Container { array, instance, mapping };

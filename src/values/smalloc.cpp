@@ -16,6 +16,7 @@
 #include "values/outbuffer.h"
 #include "values/poison.h"
 #include "values/upcalls.h"
+
 namespace varlo {
 namespace {
 

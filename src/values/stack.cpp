@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "values/marks.h"
+
 namespace varlo {
 
 void stack_overflow() {

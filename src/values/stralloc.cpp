@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "values/md.h"
 #include "values/outbuffer.h"
+
 namespace varlo {
 namespace {
 

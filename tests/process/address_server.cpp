@@ -63,9 +63,10 @@ TEST(AddressServer, AnswersEveryRequestOfEveryClient) {
     for (Client* client : {&joined, &split}) {
         std::set<std::string> replies;
         for (int i = 0; i < 5; ++i) replies.insert(client->read_until("\n"));
-        EXPECT_THAT(replies, testing::UnorderedElementsAre(
-                                 testing::MatchesRegex("127.0.0.1 localhost[a-z.]*\n"),
-                                 "localhost 127.0.0.1\n", "0x7f.1 0\n", no_address + " 0\n", " 0\n"));
+        EXPECT_THAT(replies,
+                    testing::UnorderedElementsAre(
+                        testing::MatchesRegex("127.0.0.1 localhost[a-z.]*\n"),
+                        "localhost 127.0.0.1\n", "0x7f.1 0\n", no_address + " 0\n", " 0\n"));
     }
     for (int i = 0; i < 1000; ++i) joined.send(request(1, "localhost"));
     for (int i = 0; i < 1000; ++i) EXPECT_RECEIVES(joined, "localhost 127.0.0.1\n");
@@ -127,7 +128,8 @@ TEST_F(Lookups, SomeFailAtOnce) {
     ScriptedServer server(port);
     start({"-t"});
     const auto expect_failure = [&](const std::string& name) {
-        console->send_line("=x = " + name + ", resolve(x, (: ME->show($1 == x, undefinedp($2)) :))");
+        console->send_line("=x = " + name +
+                           ", resolve(x, (: ME->show($1 == x, undefinedp($2)) :))");
         EXPECT_RECEIVES(*console, "[1|1]=0;> ") << name;
     };
     expect_failure(R"("a b")");

@@ -237,9 +237,9 @@ TEST_F(Connections, APeerThatNeverReadsLosesOnlyItsOwnText) {
 TEST_F(Connections, WhatIsLeftInTheRingGoesWhenThePeerReadsAgain) {
     start();
     Player player(game.port);
-    const std::string waiting = ask(
-        "x = allocate_buffer(8000), y = USER(1), map(allocate(3000), (: y->send(x) :)), "
-        "network_stats()[\"outgoing volume total\"]");
+    const std::string waiting =
+        ask("x = allocate_buffer(8000), y = USER(1), map(allocate(3000), (: y->send(x) :)), "
+            "network_stats()[\"outgoing volume total\"]");
     const size_t taken = std::stoul(waiting) - (console->received().size() - waiting.size() - 4) -
                          TELNET_GREETING.size();
     EXPECT_EQ(player.read_exactly(taken + 4096), std::string(taken + 4096, '\0'));
@@ -329,7 +329,8 @@ TEST_F(Connections, ASnoopedUserMayRunOutOfDepthOrBudget) {
     for (const std::string snooping : {"0", "destruct(x)", "\"/runaway\"->endless()"}) {
         for (const std::string function : {"deep", "endless"}) {
             ask("x = new(\"/user\"), snoop(x, USER(1)), "
-                "x->on(\"snoop\", (: $1[0] != '=' && (" + snooping + ", 0) :))");
+                "x->on(\"snoop\", (: $1[0] != '=' && (" +
+                snooping + ", 0) :))");
             player.send_line("=\"/runaway\"->" + function + "()");
             settle();
         }

@@ -113,7 +113,8 @@ TEST_F(Endings, TerminationIsFatal) {
     EXPECT_EQ(game.wait(), -SIGABRT);
     for (const char* message :
          {"******** FATAL ERROR: Process terminated\nVarlo driver attempting to exit gracefully.\n",
-          "crash: Process terminated, 0\n", "crash() in master called successfully.  Aborting.\n"}) {
+          "crash: Process terminated, 0\n",
+          "crash() in master called successfully.  Aborting.\n"}) {
         EXPECT_THAT(game.read("log/debug.log"), HasSubstr(message));
     }
     EXPECT_THAT(game.read("log/author_stats"), HasSubstr("NONAME"));

@@ -78,7 +78,8 @@ TEST(Regexp, RememberingFailuresChangesNoMatch) {
             std::string text;
             while (text.size() < 9) text += "aabbc"[random() % 5];
             std::smatch match;
-            const std::string expected = std::regex_search(text, match, oracle) ? match.str() : "no match";
+            const std::string expected =
+                std::regex_search(text, match, oracle) ? match.str() : "no match";
             ASSERT_EQ(substitute(pattern, text, "&"), expected) << pattern << " on " << text;
             // The search makes so many choices among the z's that it remembers all that follow.
             ASSERT_EQ(substitute("zy|" + pattern, std::string(300, 'z') + text, "&"), expected)

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     if (argc != 2) return 1;
     std::ofstream out(argv[1]);
     out << "# Efun reference\n\n"
-           "A parameter in [brackets] may be left out, and one with `=` has that value then. `...` stands\n"
+           "A parameter in [brackets] may be left out, and one with `=` has that value then. `...` "
+           "stands\n"
            "for any number of further values.\n";
     for (const auto& [name, efun] : EFUNS) {
         if (name.starts_with('_')) continue;

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "compiler/compiler.h"
 #include "compiler/lexer/macros.h"
+
 namespace varlo {
 namespace {
 

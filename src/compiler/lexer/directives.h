@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compiler/lexer/input.h"
+
 namespace varlo {
 
 // The rest of a line, without its comments.

@@ -5,6 +5,7 @@
 #include "compiler/compiler.h"
 #include "compiler/grammar.h"
 #include "compiler/lexer/input.h"
+
 namespace varlo {
 namespace {
 

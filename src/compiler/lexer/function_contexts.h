@@ -1,5 +1,6 @@
 // What the tokenizer itself does with the function-pointer contexts of lex.h.
 #pragma once
+
 namespace varlo {
 
 void reset_function_contexts();

@@ -15,6 +15,7 @@
 #include "compiler/upcalls.h"
 #include "values/marks.h"
 #include "values/stralloc.h"
+
 namespace varlo {
 namespace {
 

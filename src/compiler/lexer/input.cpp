@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "compiler/compiler.h"
+
 namespace varlo {
 namespace {
 

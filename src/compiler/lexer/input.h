@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "compiler/lex.h"
+
 namespace varlo {
 
 // For a name, a number or a directive.

@@ -8,6 +8,7 @@
 #include "compiler/grammar.h"
 #include "compiler/lexer/input.h"
 #include "compiler/scratchpad.h"
+
 namespace varlo {
 namespace {
 

@@ -1,6 +1,7 @@
 // The tokens that carry a constant. Each function begins at the first character of its token, sets
 // yylval and returns the token.
 #pragma once
+
 namespace varlo {
 
 // Nothing for the grammar has been read yet.

@@ -5,6 +5,7 @@
 #include "compiler/compiler.h"
 #include "compiler/lexer/directives.h"
 #include "compiler/lexer/macros.h"
+
 namespace varlo {
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "compiler/compiler.h"
 #include "compiler/lexer/macros.h"
+
 namespace varlo {
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "compiler/identifiers.h"
 #include "compiler/lexer/input.h"
+
 namespace varlo {
 
 inline constexpr int NO_PARAMETER_LIST = -1;

@@ -6,6 +6,7 @@
 #include "base/version.h"
 #include "compiler/lexer/macros.h"
 #include "values/growing_array.h"
+
 namespace varlo {
 namespace {
 

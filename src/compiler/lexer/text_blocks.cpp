@@ -6,6 +6,7 @@
 #include "compiler/lexer/input.h"
 #include "compiler/lexer/literals.h"
 #include "compiler/scratchpad.h"
+
 namespace varlo {
 namespace {
 

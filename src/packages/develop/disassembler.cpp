@@ -8,6 +8,7 @@
 #include "compiler/instructions.h"
 #include "compiler/upcalls.h"
 #include "values/growing_array.h"
+
 namespace varlo {
 namespace {
 

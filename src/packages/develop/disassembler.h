@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compiler/program.h"
+
 namespace varlo {
 
 void disassemble(FILE* out, program_t* prog);

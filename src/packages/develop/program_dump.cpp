@@ -4,6 +4,7 @@
 #include "driver/paths.h"
 #include "efuns/efunctions.h"
 #include "packages/develop/disassembler.h"
+
 namespace varlo {
 namespace {
 

@@ -124,7 +124,8 @@ void f_socket_close() {
 void f_socket_release() {
     const auto args = efun_arguments();
     object_t* to = args[1].u.ob;
-    act_if_allowed("release", args, [&](int number) { return socket_release(number, to, args[2]); });
+    act_if_allowed("release", args,
+                   [&](int number) { return socket_release(number, to, args[2]); });
 }
 
 void f_socket_acquire() {

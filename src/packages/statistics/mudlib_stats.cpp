@@ -113,7 +113,8 @@ mudlib_stats_t* add_stat_entry(std::string_view name, stat_list_t& list) {
 }
 
 void init_stats_for_object(object_t* ob) {
-    // Either question may raise or destruct the object, so nothing changes before both are answered.
+    // Either question may raise or destruct the object, so nothing changes before both are
+    // answered.
     const statgroup_t owners{domain_of_new_object(ob), author_of_new_object(ob)};
     if (is_destructed(ob)) return;
     add_objects(std::exchange(ob->stats, owners), -1);
