@@ -134,7 +134,7 @@ struct machine_t {
     // The stack.
 
     [[gnu::always_inline]] void need_room(int count) const {
-        if (sp + count >= end_of_stack) [[unlikely]] {
+        if (sp >= end_of_stack - count) [[unlikely]] {
             save();
             stack_overflow();
         }

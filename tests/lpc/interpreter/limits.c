@@ -72,6 +72,16 @@ void test_there_are_75_frames() {
     expect(outcome, 0);
 }
 
+// Each of these runs its callee in an evaluator of its own, on the native stack.
+void test_recursion_through_the_driver_ends_at_the_same_depth() {
+    foreach (string call in ({ "this_object()->go()", "map(({ 1 }), \"go\")", "evaluate((: go() :))",
+                               "catch(catch(catch(go())))" })) {
+        object ob = build("mixed go() { return " + call + "; }");
+
+        expect_contains(log_of((: $(ob)->go() :)), "deep recursion", call);
+    }
+}
+
 // The overflow strikes while a frame is being set up, at each of its cells in turn.
 void test_a_full_stack_is_reported_in_the_caller() {
     string locals = "mixed a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t;";
