@@ -34,6 +34,15 @@ constexpr char to_lower(char c) {
     return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+constexpr std::string_view without_leading_space(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    return text;
+}
+constexpr std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return without_leading_space(text);
+}
+
 // Copies as much of text as fits below limit, terminates it, and returns the terminator's address
 // so that calls can be chained.
 char* strput(char* to, const char* limit, std::string_view text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "values/md.h"
@@ -40,7 +41,8 @@ private:
     }
 
     void add_chunk(size_t needed) {
-        const size_t size = std::max(needed, CHUNK_SIZE);
+        // A piece that is given back and asked for a little larger, over and over, fits again.
+        const size_t size = std::max(std::bit_ceil(needed), CHUNK_SIZE);
         chunk_t* chunk = allocate_record<chunk_t>(TAG_COMPILER, description_, size);
         chunk->older = std::exchange(newest_, chunk);
         next_ = reinterpret_cast<char*>(chunk + 1);

@@ -513,7 +513,7 @@ pair:
 
 function_call:
     KNOWN_NAME '(' call_mark argument_list ')'      { $$ = call_known_name($1, $4); }
-  | call_name '(' call_mark argument_list ')'       { $$ = call_other_name($1, $4); }
+  | call_name '(' call_mark argument_list ')'       { $$ = call_new_or_inherited($1, $4); }
   | efun_override '(' call_mark argument_list ')'   { $$ = call_efun_row($1, $4); }
   | "new" '(' call_mark argument_list ')'           { $$ = call_efun_row(new_efun, $4); }
   | "new" '(' "class" KNOWN_NAME class_initialisers ')'

@@ -67,8 +67,9 @@ void paste_names(const name_t& first) {
             return lexerror("Single '#' in identifier -- use '##' for token pasting");
         }
         input.outp += 2;
-        if (length + name->text.size() > MAX_PASTED_TOKEN)
+        if (length + name->text.size() > MAX_PASTED_TOKEN) {
             return lexerror("Pasted token is too long");
+        }
         length += name->text.copy(pasted + length, name->text.size());
     }
     skip_blanks();
@@ -113,16 +114,16 @@ std::optional<int> function_reference(const ident_hash_elem_t* entry) {
     const bool ends_here = next[0] == ':' && next[1] != ':';
     if (!ends_here && *next != ',') return {};
 
-    const auto reference = [](int index, int kind) { return index << 8 | kind; };
     const defined_name_t& meanings = entry->dn;
-    if (ends_here && meanings.local_num >= 0)
-        return reference(meanings.local_num, FP_LOCAL_VARIABLE);
-    if (ends_here && meanings.global_num >= 0) {
-        return reference(meanings.global_num, FP_GLOBAL_VARIABLE);
+    if (ends_here && meanings.local_num >= 0) {
+        return pack_pointer(meanings.local_num, FP_LOCAL_VARIABLE);
     }
-    if (meanings.function_num >= 0) return reference(meanings.function_num, FP_LOCAL);
-    if (meanings.simul_num >= 0) return reference(meanings.simul_num, FP_SIMUL);
-    if (meanings.efun_num >= 0) return reference(meanings.efun_num, FP_EFUN);
+    if (ends_here && meanings.global_num >= 0) {
+        return pack_pointer(meanings.global_num, FP_GLOBAL_VARIABLE);
+    }
+    if (meanings.function_num >= 0) return pack_pointer(meanings.function_num, FP_LOCAL);
+    if (meanings.simul_num >= 0) return pack_pointer(meanings.simul_num, FP_SIMUL);
+    if (meanings.efun_num >= 0) return pack_pointer(meanings.efun_num, FP_EFUN);
     return {};
 }
 

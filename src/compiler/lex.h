@@ -2,6 +2,8 @@
 // in grammar.y.
 #pragma once
 
+#include <cstddef>
+
 namespace varlo {
 
 struct parse_node_t;
@@ -36,10 +38,20 @@ const char* main_file_name();
 const char* show_error_context();
 // A compile error that ends the input.
 void lexerror(const char* message);
+// Counts work, in characters read, against the limit of one compile. Without it a short file whose
+// macros multiply each other would never end. False, with a fatal error, when it is used up.
+bool charge_input(size_t amount);
 
-// The value of a FUNC_REF_OPEN token is an index times 256 plus FP_LOCAL, FP_EFUN, FP_SIMUL or:
+// The value of a FUNC_REF_OPEN token, like the v of a NODE_FUNCTION, has a number above its byte of
+// kind. The token's kinds are FP_LOCAL, FP_EFUN, FP_SIMUL and these two.
 inline constexpr int FP_GLOBAL_VARIABLE = 6;
 inline constexpr int FP_LOCAL_VARIABLE = 7;
+inline constexpr int POINTER_KIND_BITS = 8;
+inline constexpr int POINTER_KIND_MASK = 0xFF;
+
+constexpr int pack_pointer(int number, int kind) {
+    return number << POINTER_KIND_BITS | kind;
+}
 
 // A function pointer whose code is being parsed.
 struct function_context_t {

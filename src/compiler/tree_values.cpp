@@ -42,7 +42,7 @@ parse_node_t* empty_array() {
     ++num_arrays_made;
     parse_node_t* array = new_node_no_line();
     array->kind = NODE_CALL;
-    array->type = TYPE_ARRAY | TYPE_MIXED;
+    array->type = ARRAY_OF_MIXED;
     array->v.number = F_AGGREGATE;
     array->l.number = 0;
     return array;

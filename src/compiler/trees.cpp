@@ -10,6 +10,8 @@ namespace varlo {
 namespace {
 
 constexpr int NODES_PER_BLOCK = 256;
+// Far more than the code of a program has room for. Nested __TREE__s get there from a few lines.
+constexpr int MAX_NODE_BLOCKS = 4096;
 
 struct parse_node_block_t {
     parse_node_block_t* next;
@@ -17,10 +19,12 @@ struct parse_node_block_t {
 };
 
 parse_node_block_t* parse_block_list = nullptr;
+int num_node_blocks = 0;
 parse_node_t* next_node = nullptr;
 parse_node_t* last_node = nullptr;
 
 void add_node_block() {
+    if (++num_node_blocks == MAX_NODE_BLOCKS) lexerror("Program too large");
     auto* block = allocate_items<parse_node_block_t>(1, TAG_COMPILER, "new_node");
     block->next = std::exchange(parse_block_list, block);
     next_node = std::begin(block->nodes);
@@ -58,6 +62,7 @@ parse_node_t* new_node() {
 
 void release_tree() {
     while (parse_block_list) debugfree(std::exchange(parse_block_list, parse_block_list->next));
+    num_node_blocks = 0;
     next_node = last_node = nullptr;
 }
 

@@ -40,8 +40,6 @@ constexpr base_type_t base_types[NUM_BASE_TYPES] = {
     {mixed_or(TYPE_BUFFER), mixed_or(TYPE_BUFFER)},
 };
 
-constexpr int ARRAY_OF_MIXED = TYPE_ARRAY | TYPE_MIXED;
-
 char* put_type(char* to, const char* limit, int type, const char* name_of_class) {
     to = get_type_modifiers(to, limit, type);
     type = without_modifiers(type);

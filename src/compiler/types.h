@@ -18,6 +18,7 @@ inline constexpr int TYPE_BUFFER = 10;
 inline constexpr int TYPE_ARRAY = 0x40;
 inline constexpr int TYPE_CLASS = 0x80;  // with the class's index in the low bits
 inline constexpr int CLASS_INDEX_MASK = 0x3F;
+inline constexpr int ARRAY_OF_MIXED = TYPE_ARRAY | TYPE_MIXED;
 
 inline constexpr const char* compiler_type_names[] = {"unknown",  "mixed",  "void",   "void",
                                                       "int",      "string", "object", "mapping",

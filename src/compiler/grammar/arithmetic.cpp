@@ -4,14 +4,17 @@
 #include <functional>
 #include <string_view>
 
+#include "base/text.h"
 #include "compiler/grammar/operators.h"
+#include "compiler/lex.h"
 #include "compiler/scratchpad.h"
 #include "compiler/type_checks.h"
 
 namespace varlo {
 namespace {
 
-constexpr int ARRAY_OF_MIXED = TYPE_MIXED | TYPE_ARRAY;
+// Copying is that much cheaper than reading source text.
+constexpr size_t BYTES_COPIED_PER_CHARGE = 16;
 
 bool is_numeric_type(int type) {
     return type == TYPE_INT || type == TYPE_FLOAT;
@@ -90,8 +93,14 @@ parse_node_t* fold(parse_node_t* l, parse_node_t* r, int on_numbers(int, int), O
 }
 
 parse_node_t* fold_strings(parse_node_t* l, const parse_node_t* r) {
-    char* joined = scratch_join(scratch_copy(mem_block<CB_STRINGS>[l->v.number]),
-                                scratch_copy(mem_block<CB_STRINGS>[r->v.number]));
+    const std::string_view left = mem_block<CB_STRINGS>[l->v.number];
+    const std::string_view right = mem_block<CB_STRINGS>[r->v.number];
+    const size_t length = left.size() + right.size();
+    // Each step of a long chain copies all that came before it.
+    if (!charge_input(length / BYTES_COPIED_PER_CHARGE)) return l;
+
+    char* joined = scratch_alloc(length + 1);
+    strput(strput(joined, joined + length + 1, left), joined + length + 1, right);
     // The higher slot first, so that the table can shrink by both.
     free_prog_string(std::max(l->v.number, r->v.number));
     free_prog_string(std::min(l->v.number, r->v.number));

@@ -86,7 +86,7 @@ parse_node_t* call_known_name(const ident_hash_elem_t* name, parse_node_t* argum
     return call_undeclared(name->name, arguments);
 }
 
-parse_node_t* call_other_name(char* name, parse_node_t* arguments) {
+parse_node_t* call_new_or_inherited(char* name, parse_node_t* arguments) {
     parse_node_t* call = name[0] == INHERITED_MARK ? call_inherited(name, arguments)
                                                    : call_new_name(name, arguments);
     scratch_free(name);

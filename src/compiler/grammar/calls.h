@@ -9,7 +9,7 @@ namespace varlo {
 
 parse_node_t* call_known_name(const ident_hash_elem_t* name, parse_node_t* arguments);
 // The name was new when it was read, or comes from inherited_name().
-parse_node_t* call_other_name(char* name, parse_node_t* arguments);
+parse_node_t* call_new_or_inherited(char* name, parse_node_t* arguments);
 char* inherited_name(const char* parent, char* function);
 
 // These take and return a row of predefs, or -1 after an error.

@@ -9,14 +9,6 @@
 namespace varlo {
 namespace {
 
-// A reference, like the v of a NODE_FUNCTION, has a number above its byte of kind.
-constexpr int KIND_BITS = 8;
-constexpr int KIND_MASK = 0xFF;
-
-constexpr int pack(int number, int kind) {
-    return number << KIND_BITS | kind;
-}
-
 parse_node_t* pointer_node(int packed, parse_node_t* code, parse_node_t* first_argument) {
     parse_node_t* node = binary_node(packed, TYPE_FUNCTION, code, first_argument);
     node->kind = NODE_FUNCTION;
@@ -49,8 +41,8 @@ parse_node_t* functional_node(const function_context_t& context, parse_node_t* c
     if (context.num_locals > 0) yyerror(LOCAL_IN_FUNCTIONAL);
     const parse_node_t* values = context.values_list;
     if (context.num_parameters + values->kind > UINT8_MAX) yyerror("only 256 parameters allowed.");
-    return pointer_node(pack(context.num_parameters, FP_FUNCTIONAL | context.bindable), code,
-                        values->r.expr);
+    return pointer_node(pack_pointer(context.num_parameters, FP_FUNCTIONAL | context.bindable),
+                        code, values->r.expr);
 }
 
 }  // namespace
@@ -62,13 +54,13 @@ void tie_pointer_to_object() {
 int efun_reference(int row) {
     // The tokenizer took the "(:" for the start of a functional.
     pop_function_context();
-    return pack(row, FP_EFUN);
+    return pack_pointer(row, FP_EFUN);
 }
 
 // The tokenizer gives a variable's reference only where no arguments follow.
 parse_node_t* named_pointer(int reference, parse_node_t* first_argument) {
-    const int index = reference >> KIND_BITS;
-    const int kind = reference & KIND_MASK;
+    const int index = reference >> POINTER_KIND_BITS;
+    const int kind = reference & POINTER_KIND_MASK;
     if (first_argument && (kind == FP_GLOBAL_VARIABLE || kind == FP_LOCAL_VARIABLE)) {
         yyerror("Can't give parameters to functional.");
     } else if (kind == FP_GLOBAL_VARIABLE) {

@@ -127,7 +127,7 @@ parse_node_t* make_and_or(parse_node_t* l, int opcode, parse_node_t* r) {
         yyerrorf("Incompatible types for %s %s.", query_instr_name(opcode),
                  two_types_text(l->type, r->type).text);
     }
-    return binary_node(opcode, common_type(l, r, TYPE_MIXED | TYPE_ARRAY), l, r);
+    return binary_node(opcode, common_type(l, r, ARRAY_OF_MIXED), l, r);
 }
 
 parse_node_t* binary_int_op(parse_node_t* l, int opcode, parse_node_t* r) {

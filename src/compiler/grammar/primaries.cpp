@@ -28,7 +28,7 @@ parse_node_t* lvalue_efun_node(parse_node_t* instruction, parse_node_t* lvalues)
 
 parse_node_t* array_literal(parse_node_t* head) {
     check_spread_depth(head->r.expr, "aggregate");
-    return aggregate(head, F_AGGREGATE, TYPE_MIXED | TYPE_ARRAY);
+    return aggregate(head, F_AGGREGATE, ARRAY_OF_MIXED);
 }
 
 parse_node_t* mapping_literal(parse_node_t* head) {

@@ -145,8 +145,7 @@ void handle_directive() {
     skip_blanks();
     if (!read_directive_line(line)) return;
     const std::string_view word = first_word(line.text());
-    std::string_view argument = line.text().substr(word.size());
-    while (!argument.empty() && is_space(argument.front())) argument.remove_prefix(1);
+    const std::string_view argument = without_leading_space(line.text().substr(word.size()));
 
     if (word == "define") return handle_define(argument, line.ends_in_string);
     if (word == "include") return handle_include(argument);

@@ -141,11 +141,9 @@ bool is_delimited(std::string_view argument) {
 
 std::string_view follow_macros(std::string_view argument) {
     for (int followed = 0; followed < MAX_MACROS_FOLLOWED && !is_delimited(argument); ++followed) {
-        while (!argument.empty() && is_space(argument.back())) argument.remove_suffix(1);
-        const defn_t* macro = lookup_define(argument);
+        const defn_t* macro = lookup_define(trimmed(argument));
         if (!macro || macro->nargs != NO_PARAMETER_LIST || !charge_input(1)) break;
-        argument = macro->text;
-        while (!argument.empty() && is_space(argument.front())) argument.remove_prefix(1);
+        argument = without_leading_space(macro->text);
     }
     return argument;
 }

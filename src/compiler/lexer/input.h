@@ -52,10 +52,6 @@ void add_input(std::string_view text, origin_t origin = FROM_FILE);
 void add_input(std::span<const traced_char_t> text);
 origin_t origin_at(const char* position);
 
-// Counts work against the limit of one compile, which macros and includes that multiply each other
-// would otherwise never reach the end of. False, with a fatal error, when it is used up.
-bool charge_input(size_t amount);
-
 inline bool at_end_of_file() {
     return input.outp == input.end;
 }

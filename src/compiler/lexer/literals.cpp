@@ -57,8 +57,9 @@ int read_numeric_escape(int base, const char* out_of_range) {
 }
 
 int read_hexadecimal_escape() {
-    if (digit_value(*input.outp) < 16)
+    if (digit_value(*input.outp) < 16) {
         return read_numeric_escape(16, "Illegal character constant.");
+    }
     yywarn("\\x must be followed by a valid hex value; interpreting as 'x' instead.");
     return 'x';
 }

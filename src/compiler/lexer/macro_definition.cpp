@@ -13,16 +13,6 @@ constexpr size_t MAX_MACRO_TEXT = 4093;
 
 arena_t file_macros{"macros"};
 
-std::string_view without_leading_space(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    return text;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return without_leading_space(text);
-}
-
 defn_t* make_macro(void* memory, int nargs, std::string_view text) {
     char* copy = static_cast<char*>(memory) + sizeof(defn_t);
     std::copy(text.begin(), text.end(), copy);
@@ -218,8 +208,9 @@ void handle_define(std::string_view line, bool ends_in_string) {
         return lexerror("Illegal macro symbol");
     }
     macro_text_t text(parameters);
-    if (read_macro_text(text, line, ends_in_string))
+    if (read_macro_text(text, line, ends_in_string)) {
         add_define(name, parameters.count, text.text());
+    }
 }
 
 void handle_undef(std::string_view name) {

@@ -99,8 +99,9 @@ void add_command_line_define(const char* flag) {
 
 void add_predefines(int first_port) {
     for (const char* feature : features) add_predefine(feature, "");
-    for (const auto& [name, value] : numeric_options)
+    for (const auto& [name, value] : numeric_options) {
         add_predefine(name, number_text(value).view());
+    }
     add_predefine("__PORT__", number_text(first_port).view());
     add_predefine("__DEFAULT_PRAGMAS__", "PRAGMA_STRICT_TYPES");
     add_quoted_predefine("__SAVE_EXTENSION__", ".o");

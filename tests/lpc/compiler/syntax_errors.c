@@ -1,6 +1,8 @@
 // Recovering from bad syntax, the limits on nesting, and what a failed compile leaves behind.
 inherit "/test";
 
+int memory_at_warning;
+
 // Each as "line: message".
 string *messages_of(string source) {
     return map(explode(compile_messages(source, "/tmp/bad"), "\n"),
@@ -72,11 +74,12 @@ string nested(int depth) {
     return "int f() { return\n" + repeat_string("(\n", depth) + "1" + repeat_string(")\n", depth) + "; }";
 }
 
+// The parser holds 599 states: one for each parenthesis or statement, and fifteen for the rest here.
 void test_nesting_is_limited() {
-    expect(build(nested(580))->f(), 1);
-    expect_compile_error(nested(600), "parser stack overflow");
-    expect(build("int f(int n) {" + repeat_string("n++;\n", 580) + "return n; }")->f(0), 580);
-    expect_compile_error("int f(int n) {" + repeat_string("n++;\n", 600) + "}", "parser stack overflow");
+    expect(build(nested(584))->f(), 1);
+    expect_compile_error(nested(585), "parser stack overflow");
+    expect(build("int f(int n) {" + repeat_string("n++;\n", 584) + "return n; }")->f(0), 584);
+    expect_compile_error("int f(int n) {" + repeat_string("n++;\n", 585) + "return n; }", "parser stack overflow");
 }
 
 // A chain that is read from left to right is not nested, so it can be of any length.
@@ -88,4 +91,34 @@ void test_long_chains() {
     expect(load_object(unused)->f(1), 2);
     expect_compile_error("void f(mixed n) { n" + repeat_string("[0]\n", 40000) + "; }", "Program too large");
     expect_compile_error("void f(mixed n) { n" + repeat_string("[0]\n", 40000) + "++; }", "Program too large");
+}
+
+int bytes_allocated() {
+    int bytes;
+
+    sscanf(malloc_status(), "%*stotal malloc'd:%*( *)%d", bytes);
+    return bytes;
+}
+
+// The master hears of the warning at the end of the source, while the compiler still has its memory.
+void test_a_long_sum_of_strings_takes_little_memory() {
+    int before = bytes_allocated();
+
+    on_apply("log_error", function() { memory_at_warning = bytes_allocated(); });
+    expect(build("string f() { return \"\"" + repeat_string("+ \"0123456789\"\n", 3000) +
+                 "; }\n#pragma warnings\n#warn")->f(), repeat_string("0123456789", 3000));
+    expect_true(memory_at_warning > before && memory_at_warning < before + 1000000);
+}
+
+// Each of these would be hours of work, or all the memory there is.
+void test_macros_cannot_multiply_the_work_without_end() {
+    string thousands = "#define B A A A A A A A A A A\n#define C B B B B B B B B B B\n"
+                       "#define D C C C C C C C C C C\n";
+
+    expect_compile_error("#define A + \"\"\n#define S \"" + repeat_string("x", 900) + "\"\n" + thousands +
+                         "string s = " + repeat_string("S ", 200) + repeat_string("D\n", 100) + ";",
+                         "Program too large");
+    expect_compile_error("#define A __TREE__(__TREE__(__TREE__(__TREE__(__TREE__(1))))),\n" + thousands +
+                         "int f() { return D D 1; }", "Program too large");
+    expect_working_compiler(0);
 }
