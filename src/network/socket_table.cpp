@@ -306,11 +306,10 @@ int socket_acquire(int number, const svalue_t& on_read, const svalue_t& on_write
 }
 
 const char* socket_error(int code) {
-    switch (code) {
 #define SOCKET_ERROR(constant, number, message) \
-    case constant: return message; #include "network/socket_errors.def"
-        default: return "socket_error: invalid error number";
-    }
+    if (code == constant) return message;
+#include "network/socket_errors.def"
+    return "socket_error: invalid error number";
 }
 
 int max_lpc_socks() {
