@@ -32,7 +32,7 @@ TEST_F(Village, TwoPlayersTalkCarryBuildAndComeBackAfterARestart) {
                 HasSubstr("You put the red ball in the canvas bag."));
     EXPECT_THAT(bob.type("put bag in bag"), HasSubstr("It will not go inside itself."));
     bob.type("go north");
-    EXPECT_THAT(bob.type("get ball"), HasSubstr("Which one?"));
+    EXPECT_THAT(bob.type("get ball"), HasSubstr("Which one? You see a blue ball and a red ball."));
     EXPECT_THAT(bob.type("get cat"), HasSubstr("You can't carry that."));
 
     ann.edit("garden.c", "1,$s/Beans/Roses/\r\nw");
@@ -57,7 +57,7 @@ TEST_F(Village, TheBuilderSeesCompileErrorsAndCanMendThem) {
     ann.edit("square.c", "1s/ROOM/ROOM oops/\r\nw");
     const std::string output = ann.type("reload");
     EXPECT_THAT(output, HasSubstr("/rooms/square.c line 1: syntax error"));
-    EXPECT_THAT(output, HasSubstr("Limbo"));
+    EXPECT_THAT(output, HasSubstr("Mend it with: edit /rooms/square.c\r\nLimbo"));
     ann.edit("square.c", "1s/ oops//\r\nw");
     EXPECT_THAT(ann.type("go home"), HasSubstr("The village square"));
 

@@ -90,7 +90,7 @@ varargs string parser_error_message(int kind, object ob, mixed detail) {
         case PERR_MESSAGE:
             return detail;
         case PERR_AMBIGUOUS:
-            return "Which one? There is " + list_of(detail) + ".\n";
+            return "Which one? You see " + list_of(detail) + ".\n";
         case PERR_BAD_ORDINAL:
             return "There are not that many.\n";
         case PERR_PLURAL_NOT_ALLOWED:
