@@ -58,11 +58,30 @@ TEST_F(Village, TheBuilderSeesCompileErrorsAndCanMendThem) {
     const std::string output = ann.type("reload");
     EXPECT_THAT(output, HasSubstr("/rooms/square.c line 1: syntax error"));
     EXPECT_THAT(output, HasSubstr("Mend it with: edit /rooms/square.c\r\nLimbo"));
+    Villager bob(game, "bob", "secret");
+    EXPECT_THAT(bob.await_prompt(), HasSubstr("Limbo"));
+    const std::string refused = bob.type("go home");
+    EXPECT_THAT(refused, HasSubstr("The way home is closed for rebuilding."));
+    EXPECT_THAT(refused, Not(HasSubstr("syntax error")));
     ann.edit("square.c", "1s/ oops//\r\nw");
     EXPECT_THAT(ann.type("go home"), HasSubstr("The village square"));
+    EXPECT_THAT(bob.type("go home"), HasSubstr("The village square"));
 
     ann.type("go up");
     ann.type("ring bell", "a faint answer");
+
+    // A run-time error: the builder is shown where, and another player only that it happened.
+    ann.edit("/things/bell.c",
+             "/^static int do_ring/a\r\n    error(\"The bell is cracked.\\n\");\r\n.\r\nw");
+    ann.type("reload /things/bell.c");
+    ann.type("reload");
+    // After an error there is no prompt.
+    EXPECT_THAT(ann.type("ring bell", "cracked.\r\n"),
+                HasSubstr("/things/bell.c line 16: The bell is cracked.\r\n"));
+    bob.type("go up");
+    const std::string told = bob.type("ring bell", "log.\r\n");
+    EXPECT_THAT(told, HasSubstr("Something went wrong. The builder can read why in the log.\r\n"));
+    EXPECT_THAT(told, Not(HasSubstr("cracked")));
 }
 
 TEST_F(Village, NobodyReachesWhatIsNotTheirs) {

@@ -75,8 +75,13 @@ void log_error(string file, string text) {
     report(text);
 }
 
+// A caught error is the catching code's business.
 varargs void error_handler(mapping details, int caught) {
-    if (!caught) report(details["file"] + " line " + details["line"] + ": " + details["error"][1..]);
+    if (caught) return;
+    report(details["file"] + " line " + details["line"] + ": " + details["error"][1..]);
+    if (this_player() && !this_player()->is_builder()) {
+        write("Something went wrong. The builder can read why in the log.\n");
+    }
 }
 
 // The sentence parser: the small words that rules may use, and what a player is told.
