@@ -132,3 +132,22 @@ void test_the_largest_table_refuses_one_insertion() {
     }
     expect(({ refused, sizeof(m) }), ({ ({ 32768 * 80 / 100 - 1 }), 27000 }));
 }
+
+private int bytes_in_use() {
+    foreach (string line in explode(malloc_status(), "\n")) {
+        if (line[0..14] == "total malloc'd:") return to_int(explode(line, " ")[<1]);
+    }
+    return 0;
+}
+
+// The nodes come from the pool that all mappings share, and go back to it.
+void test_grouping_uses_no_more_memory_each_time() {
+    mapping groups;
+    int before;
+
+    for (int i = 0; i < 2; i++) groups = unique_mapping(allocate(1000, (: $1 :)), (: $1 :));
+    before = bytes_in_use();
+    expect_true(before > 0);
+    for (int i = 0; i < 20; i++) groups = unique_mapping(allocate(1000, (: $1 :)), (: $1 :));
+    expect(({ sizeof(groups), bytes_in_use() }), ({ 1000, before }));
+}
