@@ -1,9 +1,9 @@
 // The output buffer: what passes its limit is dropped, however it is added.
+#include "values/outbuffer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "values/outbuffer.h"
 
 namespace {
 
