@@ -30,3 +30,15 @@ void test_loops_over_more_than_sixteen_bits_of_items() {
     foreach (int key, int value in m) count += key == value && key >= 0 && key < 70000;
     expect(({ sizeof(m), count, sizeof(keys(m)), m[69999] }), ({ 70000, 70000, 70000, 69999 }));
 }
+
+private int nothing() { return 0; }
+
+// Each of them holds the object, and counts in its program.
+void test_more_function_pointers_than_sixteen_bits_count() {
+    function *pointers = map(allocate(70000), (: (: nothing :) :));
+
+    expect(({ sizeof(pointers), evaluate(pointers[69999]) }), ({ 70000, 0 }));
+    expect(check_memory(), "Performing memory tests ...\n");
+    pointers = 0;
+    expect(check_memory(), "Performing memory tests ...\n");
+}
