@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -102,6 +103,36 @@ void test_moves() {
     const std::filesystem::path text = std::filesystem::read_symlink(away.path() / "c");
     EXPECT_TRUE(text.is_absolute()) << text;
     EXPECT_EQ(game.read("away/c"), "linked");
+}
+
+// A source so deep that its whole path is too long for a link's text.
+TEST(Files, ALinkThatCannotBeMadeIsAnError) {
+    Game game;
+    if (!std::filesystem::exists("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+    const AwayDirectory away(game);
+    std::string deep;
+    for (int i = 0; i < 16; ++i) deep += std::string(250, 'd') + "/";
+    deep += std::string(60, 'f');
+    // Its whole path is too long for the system too, so it is made from the mudlib.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(game.path(""));
+    std::filesystem::create_directories(std::filesystem::path(deep).parent_path());
+    std::ofstream(deep) << "deep";
+    std::filesystem::current_path(here);
+    game.write("linker.c", R"(
+void test_link() {
+    string deep = repeat_string(repeat_string("d", 250) + "/", 16) + repeat_string("f", 60);
+    string problem = catch(link("/" + deep, "/away/l"));
+
+    debug_message(sprintf("problem %O\n", problem));
+}
+)");
+
+    EXPECT_EQ(game.run({"-N", "-f/linker.c"}), 0);
+    const std::string log = game.read("log/debug.log");
+    // The message is cut to the length of an error's text.
+    EXPECT_NE(log.find("problem \"*cannot link `/" + deep.substr(0, 1000)), log.npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(away.path() / "l"));
 }
 
 }  // namespace
