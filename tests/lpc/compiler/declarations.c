@@ -133,10 +133,12 @@ void test_the_master_cannot_disturb_a_compile() {
     expect(eval("1"), 1);
 }
 
+// So many of them that an heir would pass the limit if its parent's copies counted again.
 void test_the_classes_of_the_simulated_efuns_are_known_everywhere() {
     string before = read_file("/simul_efun.c");
 
-    write_file("/simul_efun.c", "class spot { int x, y; } class spot origin_spot() { return new(class spot, y: 6); }\n");
+    write_file("/simul_efun.c", numbered("class filler@ { int n; }\n", 39) +
+                                "class spot { int x, y; } class spot origin_spot() { return new(class spot, y: 6); }\n");
     destruct(find_object("/simul_efun"));
     expect(build(parent("own", "class own { int y; }") + "int f() { return origin_spot()->y; }")->f(), 6);
     write_file("/simul_efun.c", before, 1);
