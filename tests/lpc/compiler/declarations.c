@@ -30,6 +30,20 @@ void test_variables() {
     }));
 }
 
+// A save file has one line for each name, and the first of two globals of that name owns it.
+void test_a_redeclared_global_is_not_saved() {
+    object ob = build(parent("first_n", "int n = 1; int parents() { return n; }") + "int n = 2;\n" +
+                      "void save() { save_object(\"/tmp/twice\"); }\n" +
+                      "void restore() { restore_object(\"/tmp/twice\"); } int own() { return n; }");
+    string heading = "#" + file_name(ob) + ".c\n";
+
+    ob->save();
+    expect(read_file("/tmp/twice.o"), heading + "n 1\n");
+    write_file("/tmp/twice.o", heading + "n 5\n", 1);
+    ob->restore();
+    expect(({ ob->parents(), ob->own() }), ({ 5, 2 }));
+}
+
 void test_a_local_has_its_own_slot_after_a_block_and_after_inline_code() {
     object ob = build("mixed f(int a) { { int b = 2; } { int c = 3;\n" +
                       "function g = function(int c) { int a = 9; return a + c; };\n" +
