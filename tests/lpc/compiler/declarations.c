@@ -30,6 +30,20 @@ void test_variables() {
     }));
 }
 
+// A save file has one line for each name, and the first of two globals of that name owns it.
+void test_a_redeclared_global_is_not_saved() {
+    object ob = build(parent("first_n", "int n = 1; int parents() { return n; }") + "int n = 2;\n" +
+                      "void save() { save_object(\"/tmp/twice\"); }\n" +
+                      "void restore() { restore_object(\"/tmp/twice\"); } int own() { return n; }");
+    string heading = "#" + file_name(ob) + ".c\n";
+
+    ob->save();
+    expect(read_file("/tmp/twice.o"), heading + "n 1\n");
+    write_file("/tmp/twice.o", heading + "n 5\n", 1);
+    ob->restore();
+    expect(({ ob->parents(), ob->own() }), ({ 5, 2 }));
+}
+
 void test_a_local_has_its_own_slot_after_a_block_and_after_inline_code() {
     object ob = build("mixed f(int a) { { int b = 2; } { int c = 3;\n" +
                       "function g = function(int c) { int a = 9; return a + c; };\n" +
@@ -133,10 +147,12 @@ void test_the_master_cannot_disturb_a_compile() {
     expect(eval("1"), 1);
 }
 
+// So many of them that an heir would pass the limit if its parent's copies counted again.
 void test_the_classes_of_the_simulated_efuns_are_known_everywhere() {
     string before = read_file("/simul_efun.c");
 
-    write_file("/simul_efun.c", "class spot { int x, y; } class spot origin_spot() { return new(class spot, y: 6); }\n");
+    write_file("/simul_efun.c", numbered("class filler@ { int n; }\n", 39) +
+                                "class spot { int x, y; } class spot origin_spot() { return new(class spot, y: 6); }\n");
     destruct(find_object("/simul_efun"));
     expect(build(parent("own", "class own { int y; }") + "int f() { return origin_spot()->y; }")->f(), 6);
     write_file("/simul_efun.c", before, 1);

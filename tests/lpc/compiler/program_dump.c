@@ -91,6 +91,21 @@ void test_every_instruction_is_listed() {
     expect_contains(listing("mixed a = ({" + strings + "});"), ": string \"s256\"\n");
 }
 
+// Names may be nearly as long as a line, and the listing shows them whole.
+void test_long_names() {
+    string name = "f" + repeat_string("x", 1000), global = repeat_string("g", 1000);
+    string code;
+
+    build("void " + name + "() {}\nint\n" + global + ";", "/tmp/long_parent");
+    code = listing("inherit \"/tmp/long_parent\";\nvoid\n" + name + "_own() {}\nvoid g() {\n" + name +
+                   "();\n" + name + "_own();\n::" + name + "();\n" + global + "++; }");
+    foreach (string text in ({ "call " + name + " ", "call " + name + "_own ",
+                               sprintf("call_inherited %30s::%s ", "tmp/long_parent.c", name),
+                               "global_lvalue " + global + "\n" })) {
+        expect_contains(code, ": " + text, text[0..30]);
+    }
+}
+
 void test_line_numbers() {
     write_file("/tmp/header.h", "int f() { return time(); }\n", 1);
     expect(explode(dump(build("\n#include \"header.h\"\nint g() { return -time(); }", "/tmp/lines"), 2),

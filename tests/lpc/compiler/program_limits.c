@@ -91,6 +91,27 @@ void test_a_string_is_counted_however_often_it_is_used() {
     expect(messages_of("void f() { ({\n" + numbered("\"s@\",\n", 65535) + "}); }"), TOO_LARGE);
 }
 
+// More objects and pointers share one program than a 16-bit count can hold.
+private mixed *many(function make) {
+    mixed *lists = ({});
+
+    for (int i = 0; i < 5; i++) lists += ({ map(allocate(13108), make) });
+    return lists;
+}
+
+void test_a_program_outlives_65536_users() {
+    string name = write_source("int f() { return 7; } function make() { return (: f :); }", "/tmp/shared");
+    object ob = load_object(name);
+    mixed *clones = many((: clone_object($(name)) :));
+    mixed *pointers = many((: $(ob)->make() :));
+
+    destruct(ob);
+    expect(({ clones[4][13107]->f(), check_memory() }), ({ 7, "Performing memory tests ...\n" }));
+    clones = 0;
+    expect(check_memory(), "Performing memory tests ...\n");
+    expect(error_of(pointers[0][0]), "Owner (/tmp/shared) of function pointer is destructed.\n");
+}
+
 // Each file inherits the one before it so many times. Returns the statements for the next.
 private string chain(string name, string root, int times, int length) {
     string statements = repeat_string(parent(name + "0", root), times);

@@ -64,6 +64,15 @@ void test_named_pointers() {
     expect(evaluate(global), 101);
 }
 
+// A pointer to an efun by another name gives the other name's arguments no defaults of its own.
+void test_a_pointer_to_an_alias_takes_the_defaults_of_its_target() {
+    string name = write_source("", "/tmp/unloaded_by_pointer");
+
+    expect(({ evaluate((: load_object :), name), find_object(name) }), ({ 0, 0 }));
+    load_object(name);
+    expect(evaluate((: load_object :), name), find_object(name));
+}
+
 void test_bound_values_are_taken_when_the_pointer_is_made() {
     int n = 1;
     function f = (: ({ $(n), $2, $(n + 1), $1 }) :);

@@ -43,6 +43,15 @@ void test_tables_without_rows() {
     expect_reached(({ "case 5..3" }), past_the_end);
 }
 
+// The program keeps its own file name in its first string, so that label shares a slot number with
+// no string at all.
+void test_a_label_may_be_the_name_of_its_own_file() {
+    object ob = build("int f(mixed x) { switch (x) { case \"tmp/own_name.c\": return 1; case 0: return 2; }\n" +
+                      "return -1; }", "/tmp/own_name");
+
+    expect(map(({ "tmp/own_name.c", 0, "/tmp/own_name", "" }), (: $(ob)->f($1) :)), ({ 1, 2, -1, -1 }));
+}
+
 void test_every_row_is_found_in_tables_of_every_size() {
     string *numbers = ({}), *strings = ({}), *ranges = ({});
 
