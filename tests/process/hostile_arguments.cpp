@@ -71,7 +71,7 @@ mixed *pool() {
     destruct(gone);
     return ({ 0, -1, 0x7fffffff, -0x7fffffff - 1, to_float("nan"), to_float("-inf"), "",
               "/" + repeat_string("x", 199999), self, loop, gone, allocate_buffer(3),
-              clone_object("/hostile/thing"), ({ 1, "two", 3.0 }), ([ "a": 1, 2: ({}) ]),
+              clone_object("/hostile/thing"), ([ "a": 1, 2: ({}) ]), ({ 1, "two", 3.0 }),
               (: error("raised\n") :), (: destruct(this_object()) :), "/hostile/thing", ({}) });
 }
 
@@ -92,13 +92,14 @@ bool only_traces(const Efun& efun) {
     return efun.target == "set_debug_level" || efun.target == "set_malloc_mask";
 }
 
-// A row passes one value to every parameter, and then the value with its next two in the pool.
+// A row passes one value to every parameter, and then the value with its next two in the pool, in
+// both orders: an array is followed by the two functions.
 std::string efun_caller(const Efun& efun) {
     const Arity arity = arity_of(efun.signature);
     const std::string name(efun.name);
     std::ostringstream calls;
     for (int count = arity.least; count <= arity.most; ++count) {
-        for (const char* pattern : {"aaa", "abc"}) {
+        for (const char* pattern : {"aaa", "abc", "acb"}) {
             std::string arguments;
             for (int i = 0; i < count; ++i) {
                 if (i) arguments += ", ";
@@ -158,7 +159,7 @@ void row(int i, int j) {
 )";
 
 // The work is shared out, so that the parts run side by side.
-constexpr int SHARDS = 8;
+constexpr int SHARDS = 12;
 
 // The test itself: one fresh caller for each row, as a row may destruct its caller.
 std::string runner(const std::vector<std::string>& names, int shard) {
