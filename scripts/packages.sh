@@ -17,12 +17,15 @@ need_packages() {
     done
     ((${#missing[@]})) || return 0
 
-    ((EUID == 0)) || as_root=(sudo)
-    echo "Installing ${missing[*]}"
-    if ! { "${as_root[@]}" apt-get update -qq &&
-        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
-        echo "Please install these packages and try again: ${missing[*]}" >&2
-        exit 1
+    # sudo must not stop to ask for a password: where it would, this says what is missing.
+    ((EUID == 0)) || as_root=(sudo -n)
+    if command -v apt-get >/dev/null && { ((EUID == 0)) || sudo -n true 2>/dev/null; }; then
+        echo "Installing ${missing[*]}"
+        "${as_root[@]}" apt-get update -qq &&
+            "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+                apt-get install -qq --no-install-recommends "${missing[@]}" >/dev/null &&
+            return 0
     fi
+    echo "Please install these packages and try again: ${missing[*]}" >&2
+    exit 1
 }

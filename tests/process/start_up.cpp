@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 
 #include "support/game.h"
 
@@ -151,6 +153,27 @@ TEST(StartUp, ServesThePortOfTheFlagAsTelnet) {
     Client client(game.port);
     client.send_line("hello");
     client.read_until("hello!\r\n");
+}
+
+TEST(StartUp, NumbersKeepTheirPointWhateverTheLocale) {
+    ShortGame game;
+    // A locale that writes one and a half as "1,5", made in the scratch folder.
+    const std::string locales = game.path("../locales");
+    std::filesystem::create_directories(locales);
+    const std::string make =
+        "localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 >/dev/null 2>&1";
+    // It reports warnings in its exit code too.
+    std::system(make.c_str());
+    if (!std::filesystem::exists(locales + "/de_DE.UTF-8/LC_NUMERIC")) {
+        GTEST_SKIP() << "No locale with a decimal comma can be made.";
+    }
+    game.prepare = [locales] {
+        setenv("LOCPATH", locales.c_str(), 1);
+        setenv("LC_ALL", "de_DE.UTF-8", 1);
+    };
+    EXPECT_EQ(
+        game.run_with_lines("", {"-f({sprintf(\"%f\", 1.5), 1.5, restore_variable(\"2.5\")})"}), 3);
+    EXPECT_THAT(game.received(), HasSubstr(R"(({"1.500000",1.500000,2.500000,}))"));
 }
 
 TEST(StartUp, UsesAMasterThatIsLoadedAlready) {

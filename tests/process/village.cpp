@@ -32,7 +32,7 @@ TEST_F(Village, TwoPlayersTalkCarryBuildAndComeBackAfterARestart) {
                 HasSubstr("You put the red ball in the canvas bag."));
     EXPECT_THAT(bob.type("put bag in bag"), HasSubstr("It will not go inside itself."));
     bob.type("go north");
-    EXPECT_THAT(bob.type("get ball"), HasSubstr("Which one?"));
+    EXPECT_THAT(bob.type("get ball"), HasSubstr("Which one? You see a blue ball and a red ball."));
     EXPECT_THAT(bob.type("get cat"), HasSubstr("You can't carry that."));
 
     ann.edit("garden.c", "1,$s/Beans/Roses/\r\nw");
@@ -57,12 +57,31 @@ TEST_F(Village, TheBuilderSeesCompileErrorsAndCanMendThem) {
     ann.edit("square.c", "1s/ROOM/ROOM oops/\r\nw");
     const std::string output = ann.type("reload");
     EXPECT_THAT(output, HasSubstr("/rooms/square.c line 1: syntax error"));
-    EXPECT_THAT(output, HasSubstr("Limbo"));
+    EXPECT_THAT(output, HasSubstr("Mend it with: edit /rooms/square.c\r\nLimbo"));
+    Villager bob(game, "bob", "secret");
+    EXPECT_THAT(bob.await_prompt(), HasSubstr("Limbo"));
+    const std::string refused = bob.type("go home");
+    EXPECT_THAT(refused, HasSubstr("The way home is closed for rebuilding."));
+    EXPECT_THAT(refused, Not(HasSubstr("syntax error")));
     ann.edit("square.c", "1s/ oops//\r\nw");
     EXPECT_THAT(ann.type("go home"), HasSubstr("The village square"));
+    EXPECT_THAT(bob.type("go home"), HasSubstr("The village square"));
 
     ann.type("go up");
     ann.type("ring bell", "a faint answer");
+
+    // A run-time error: the builder is shown where, and another player only that it happened.
+    ann.edit("/things/bell.c",
+             "/^static int do_ring/a\r\n    error(\"The bell is cracked.\\n\");\r\n.\r\nw");
+    ann.type("reload /things/bell.c");
+    ann.type("reload");
+    // After an error there is no prompt.
+    EXPECT_THAT(ann.type("ring bell", "cracked.\r\n"),
+                HasSubstr("/things/bell.c line 16: The bell is cracked.\r\n"));
+    bob.type("go up");
+    const std::string told = bob.type("ring bell", "log.\r\n");
+    EXPECT_THAT(told, HasSubstr("Something went wrong. The builder can read why in the log.\r\n"));
+    EXPECT_THAT(told, Not(HasSubstr("cracked")));
 }
 
 TEST_F(Village, NobodyReachesWhatIsNotTheirs) {

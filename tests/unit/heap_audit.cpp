@@ -80,6 +80,13 @@ TEST_F(HeapAudit, ReportsASpoiledCountAndNothingOtherwise) {
     EXPECT_THAT(
         findings_with_spoiled(string_header(text).ref),
         HasSubstr("Bad ref count for malloc string \"mine\" a test 0429, is 2 - should be 1\n"));
+    // Longer than any piece that the report is formatted in.
+    const std::string long_text(20'000, 'y');
+    const char* long_string = new_string_from(long_text, "a test");
+    push_malloced_string(long_string);
+    EXPECT_THAT(findings_with_spoiled(string_header(long_string).ref),
+                HasSubstr("Bad ref count for malloc string \"" + long_text +
+                          "\" a test 0429, is 2 - should be 1\n"));
     EXPECT_THAT(findings_with_spoiled(string_header(findstring("ours")).ref),
                 testing::AllOf(
                     StartsWith("WARNING: allocd_strings is: "),

@@ -39,7 +39,7 @@ static int do_reload(string typed) {
     if (!regexp(file, "^/(rooms|things)/")) return notify_fail("Only rooms and things.\n"), 0;
     if (ob) destruct(ob);
     if (catch(ob = load_object(file)) || !ob) {
-        write(file + " did not load.\n");
+        write(file + " did not load. Mend it with: edit " + file + "\n");
         ob = load_object(LIMBO);
     } else {
         write(file + " is reloaded.\n");

@@ -75,8 +75,13 @@ void log_error(string file, string text) {
     report(text);
 }
 
+// A caught error is the catching code's business.
 varargs void error_handler(mapping details, int caught) {
-    if (!caught) report(details["file"] + " line " + details["line"] + ": " + details["error"][1..]);
+    if (caught) return;
+    report(details["file"] + " line " + details["line"] + ": " + details["error"][1..]);
+    if (this_player() && !this_player()->is_builder()) {
+        write("Something went wrong. The builder can read why in the log.\n");
+    }
 }
 
 // The sentence parser: the small words that rules may use, and what a player is told.
@@ -90,7 +95,7 @@ varargs string parser_error_message(int kind, object ob, mixed detail) {
         case PERR_MESSAGE:
             return detail;
         case PERR_AMBIGUOUS:
-            return "Which one? There is " + list_of(detail) + ".\n";
+            return "Which one? You see " + list_of(detail) + ".\n";
         case PERR_BAD_ORDINAL:
             return "There are not that many.\n";
         case PERR_PLURAL_NOT_ALLOWED:

@@ -79,9 +79,13 @@ static int do_look(string what) {
 
 static int do_go(string direction) {
     string file = environment()->exit_to(direction);
-    object room = file && load_object(file);
+    object room;
 
-    if (!room) return notify_fail("You can't go that way.\n"), 0;
+    if (!file) return notify_fail("You can't go that way.\n"), 0;
+    // A room that the builder has broken does not load. The builder is shown why.
+    if (catch(room = load_object(file)) || !room) {
+        return notify_fail("The way " + direction + " is closed for rebuilding.\n"), 0;
+    }
     say(short() + " goes " + direction + ".\n");
     arrive(room);
     return 1;

@@ -109,3 +109,16 @@ void test_the_budget() {
     expect_true(eval_cost() < 70000 && eval_cost() > 69900);
     set_eval_limit(configured);
 }
+
+// The tests run in central European time, by its rule and without the zone's history.
+void test_the_clock() {
+    foreach (int t, string text in ([
+        0: "Thu Jan  1 01:00:00 1970", -1: "Thu Jan  1 00:59:59 1970", 1000000000: "Sun Sep  9 03:46:40 2001",
+        2147483647: "Tue Jan 19 04:14:07 2038",
+    ])) {
+        expect(ctime(t), text, t);
+    }
+    expect(localtime(0), ({ 0, 0, 1, 1, 0, 1970, 4, 0, -3600, "CET", 0 }));
+    expect(localtime(-2147483647 - 1), ({ 52, 45, 21, 13, 11, 1901, 5, 346, -3600, "CET", 0 }));
+    expect_true(uptime() >= 0 && uptime() <= time());
+}

@@ -111,3 +111,21 @@ void test_an_error_in_a_callback_frees_the_partial_result() {
     expect_contains(error_of((: allocate(3, $(fail_late)) :)), "Division by zero");
     expect_contains(error_of((: filter(([ 2: "a", 40: "b" ]), $(fail_late)) :)), "Division by zero");
 }
+
+void test_the_other_names_give_what_their_efuns_give() {
+    mapping m = ([ 1: 10, 2: 20 ]);
+    string parent = write_source("");
+    object heir = build("inherit \"" + parent + "\";");
+
+    foreach (mixed *row in ({
+        ({ filter_array(({ 1, 5 }), "above", this_object(), 4), filter(({ 1, 5 }), "above", this_object(), 4), ({ 5 }) }),
+        ({ filter_mapping(m, (: $2 > 15 :)), filter(m, (: $2 > 15 :)), ([ 2: 20 ]) }),
+        ({ map_array(({ 1, 2 }), "doubled"), map(({ 1, 2 }), "doubled"), ({ 2, 4 }) }),
+        ({ map_mapping(m, (: $2 + 1 :)), map(m, (: $2 + 1 :)), ([ 1: 11, 2: 21 ]) }),
+        ({ ({ pointerp(({})), pointerp(([])) }), ({ arrayp(({})), arrayp(([])) }), ({ 1, 0 }) }),
+        ({ shallow_inherit_list(heir), inherit_list(heir), ({ parent + ".c" }) }),
+    })) {
+        expect(row[0], row[2], row[2]);
+        expect(row[1], row[2], row[2]);
+    }
+}

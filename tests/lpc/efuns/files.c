@@ -110,6 +110,22 @@ void test_a_master_that_moves_files_does_not_disturb_the_call() {
     expect(({ cp("/a", "/outer"), read_file("/outer"), read_file("/moved") }), ({ 1, "text", "inner" }));
 }
 
+// A path is a C text: the master judges, and the system opens, what comes before a zero byte.
+void test_a_path_ends_at_its_first_zero_byte() {
+    string zero;
+
+    write_buffer("/tmp/zero", 0, allocate_buffer(1));
+    zero = read_bytes("/tmp/zero");
+    write_file("/tmp/z", "secret", 1);
+    expect(sizeof(zero), 1);
+    asked = ({});
+    on_apply("valid_read", (: asked += ({ $1 }), 1 :));
+    expect(read_file("/tmp/z" + zero + "public"), "secret");
+    expect(asked, ({ "/tmp/z" }));
+    on_apply("valid_read", (: "/tmp/z" + $(zero) + "/../../outside" :));
+    expect(({ read_file("/anything"), file_size("/anything") }), ({ "secret", 6 }));
+}
+
 void test_failed_calls_leave_no_descriptor_open() {
     int before = sizeof(explode(dump_file_descriptors(), "\n"));
 

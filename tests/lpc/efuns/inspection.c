@@ -20,6 +20,25 @@ void test_debug_info() {
     expect_error((: debug_info(3, this_object()) :), "Bad Argument 1 to debug_info()\n");
 }
 
+// The cache of calls by name holds the programs that it knows; these misses push them out.
+void empty_call_cache() {
+    string *names = map(allocate(15000, (: $1 :)), (: "missing" + $1 :));
+
+    foreach (object ob in ({ this_object(), master(), find_object("/simul_efun") })) {
+        foreach (string name in names) call_other(ob, name);
+    }
+}
+
+void test_debug_info_loads_a_swapped_program_back() {
+    object ob = build("int n = 5; string s = \"x\";");
+
+    empty_call_cache();
+    swap(ob);
+    expect(program_info(ob)["total size"], 0);
+    expect(debug_info(2, ob), "n:   5\ns:   \"x\"\n");
+    expect_true(program_info(ob)["total size"] > 0);
+}
+
 void check_dangling() {
     expect(filter(destructed_objects(), (: $1[0] == "tmp/dangling" :)), ({ ({ "tmp/dangling", 1 }) }));
     release();

@@ -117,4 +117,11 @@ void test_oldcrypt_takes_two_characters_of_salt() {
     expect(oldcrypt("secret", hash), hash);
     expect(oldcrypt("secret", "abcd")[0..1], "ab");
     expect_true(oldcrypt("secret", "ab") != oldcrypt("other", "ab"));
+    // The system's hash may refuse a salt outside its alphabet; that is an error, not a crash.
+    foreach (string salt in ({ "\n\n", "$$", "::" })) {
+        mixed odd;
+        mixed problem = catch(odd = oldcrypt("secret", salt));
+
+        expect_true(stringp(odd) || problem == "*Bad Argument 2 to oldcrypt()\n", salt);
+    }
 }

@@ -146,9 +146,19 @@ void test_clones() {
 void test_more_references_than_sixteen_bits_count() {
     object ob = thing("popular");
     mixed *holders = map(allocate(5), (: allocate(15000, $(ob)) :));
+    string name = write_source("int f() { return 7; } void go() { destruct(this_object()); }");
+    object kept = new(name);
 
     holders = 0;
     expect(ob->query_name(), "popular");
+    // Each clone holds its program until the next cycle.
+    for (int i = 0; i < 65536; i++) new(name)->go();
+    destruct(find_object(name));
+    next_cycle("use_the_program", kept);
+}
+
+void use_the_program(object ob) {
+    expect(ob->f(), 7);
 }
 
 mixed *asked;

@@ -149,12 +149,13 @@ void test_this_player() {
 
 void test_an_error_ends_only_its_own_call() {
     begin();
-    on_apply("error_handler", (: note($1["error"]) :));
+    // Only code that runs has a file and a line.
+    on_apply("error_handler", (: note($1["error"], member_array("file", keys($1)) >= 0) :));
     call_out("#global_init#", 0);
     call_out("no_such_function", 0);
     call_out((: error("boom") :), 0, ({ "an argument" }));
     call_out("note", 0, "after");
-    expect_after(0, ({ ({ "*Illegal function name\n" }), ({ "*boom\n" }), ({ "after" }) }));
+    expect_after(0, ({ ({ "*Illegal function name\n", 0 }), ({ "*boom\n", 1 }), ({ "after" }) }));
 }
 
 void loop() {

@@ -51,3 +51,13 @@ void test_buffer_ranges() {
     expect(({ read_buffer(bytes, 5), read_buffer(bytes, -6), read_buffer(bytes, 3, 2147483647) }), ({ 0, 0, "cd" }));
     expect_error((: allocate_buffer(400001) :), "Illegal buffer size.\n");
 }
+
+// Well over 21 MB of text, at which the percentage once overflowed.
+void test_the_string_report_of_a_large_heap() {
+    string *texts = map(allocate(150), (: $1 + repeat_string("x", 199990) :));
+    int percent;
+
+    expect(sscanf(mud_status(1), "%*sSpace actually required/total string bytes %d%%", percent), 2);
+    expect_true(percent >= 90 && percent <= 110, percent);
+    texts = 0;
+}

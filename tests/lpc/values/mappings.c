@@ -1,4 +1,5 @@
 // setting: maximum mapping size : 30000
+// setting: maximum string length : 400000
 inherit "/test";
 
 #define TOO_LARGE "Mapping exceeded maximum allowed size of 30000.\n"
@@ -131,4 +132,36 @@ void test_the_largest_table_refuses_one_insertion() {
         m[i << 4] = 1;
     }
     expect(({ refused, sizeof(m) }), ({ ({ 32768 * 80 / 100 - 1 }), 27000 }));
+}
+
+// A saved mapping is never lost for want of buckets.
+void test_a_saved_mapping_too_large_for_the_largest_table_comes_back_whole() {
+    mapping m = allocate_mapping(20000);
+    string text;
+
+    for (int i = 0; i < 27000; i++) {
+        if (catch(m[i << 4] = i)) m[i << 4] = i;
+    }
+    text = save_variable(m);
+    m = restore_variable(text);
+    expect(({ sizeof(m), m[26999 << 4], save_variable(m) == text }), ({ 27000, 26999, 1 }));
+}
+
+private int bytes_in_use() {
+    foreach (string line in explode(malloc_status(), "\n")) {
+        if (line[0..14] == "total malloc'd:") return to_int(explode(line, " ")[<1]);
+    }
+    return 0;
+}
+
+// The nodes come from the pool that all mappings share, and go back to it.
+void test_grouping_uses_no_more_memory_each_time() {
+    mapping groups;
+    int before;
+
+    for (int i = 0; i < 2; i++) groups = unique_mapping(allocate(1000, (: $1 :)), (: $1 :));
+    before = bytes_in_use();
+    expect_true(before > 0);
+    for (int i = 0; i < 20; i++) groups = unique_mapping(allocate(1000, (: $1 :)), (: $1 :));
+    expect(({ sizeof(groups), bytes_in_use() }), ({ 1000, before }));
 }

@@ -52,13 +52,14 @@ void test_a_destructed_object_that_is_still_held() {
     mixed *holder = ({ build("", "/tmp/gone") });
 
     destruct(holder[0]);
-    // The main loop has to go round once first.
+    // The main loop has to go round once first. A call due in one second could run in the heart
+    // beat that comes before its first round.
     hold();
     call_out(function(mixed *holder) {
         expect_contains(check_memory(), "WARNING: tmp/gone is dangling.\n");
         holder[0] = 0;
         release();
-    }, 1, holder);
+    }, 2, holder);
 }
 
 void test_the_object_dump() {
