@@ -9,12 +9,13 @@ namespace {
 const char* last_file = nullptr;  // compared by address only
 int last_line = 0;
 
-// The source of last_file, once a line of it has been shown, and the line at which it stands.
-std::FILE* source = nullptr;
-int source_line = 0;
+// Where the last line shown of last_file ended, so that the next one is found without reading the
+// file from its start. The file itself is not kept open: it may be removed or rewritten meanwhile.
+long source_offset = 0;
+int source_line = 1;
 
 // False at the end of the file.
-bool pass_line(bool echo) {
+bool pass_line(std::FILE* source, bool echo) {
     for (int c; (c = std::getc(source)) != EOF;) {
         if (echo) std::putchar(c);
         if (c != '\n') continue;
@@ -24,21 +25,24 @@ bool pass_line(bool echo) {
     return false;
 }
 
-void close_source() {
-    if (source) std::fclose(source);
-    source = nullptr;
+void forget_position() {
+    source_offset = 0;
+    source_line = 1;
 }
 
 void echo_source_line(const char* file, int line) {
-    if (source && line < source_line) close_source();
-    if (!source) {
-        source = std::fopen(file, "re");
-        source_line = 1;
-        if (!source) return;
+    if (line < source_line) forget_position();
+    std::FILE* source = std::fopen(file, "re");
+    if (!source) return;
+    if (std::fseek(source, source_offset, SEEK_SET) != 0) {
+        forget_position();
+        std::rewind(source);
     }
     while (source_line <= line) {
-        if (!pass_line(source_line == line)) break;
+        if (!pass_line(source, source_line == line)) break;
     }
+    source_offset = std::ftell(source);
+    std::fclose(source);
     std::fflush(stdout);
 }
 
@@ -47,7 +51,7 @@ void echo_source_line(const char* file, int line) {
 void show_lpc_line(const char* file, int line) {
     if (file == last_file && line == last_line) return;
     trace(DEBUG_LPC, "%s:%i", file, line);
-    if (file != last_file) close_source();
+    if (file != last_file) forget_position();
     last_file = file;
     last_line = line;
     if (tracing(DEBUG_LPC_LINE)) echo_source_line(file, line);
