@@ -18,7 +18,6 @@
 #include "driver/replace_program.h"
 #include "driver/simulate.h"
 #include "interpreter/recovery.h"
-#include "interpreter/trace.h"
 #include "network/connection.h"
 #include "values/array.h"
 #include "values/live_blocks.h"
@@ -209,7 +208,6 @@ void run_and_audit(void (*run)(std::string_view), std::string_view input) {
     release_leftovers();
     for (const auto& entry : fs::directory_iterator("tmp")) fs::remove_all(entry);
     debug_level = 0;
-    close_line_echo();
 
     audit_heap(false);
     if (count_descriptors() > descriptors) report_finding("A descriptor was left open.");

@@ -57,10 +57,4 @@ void show_lpc_line(const char* file, int line) {
     if (tracing(DEBUG_LPC_LINE)) echo_source_line(file, line);
 }
 
-void close_line_echo() {
-    close_source();
-    last_file = nullptr;
-    last_line = 0;
-}
-
 }  // namespace varlo

@@ -18,8 +18,6 @@ const char* get_line_number(const uint8_t* position, program_t* prog);
 
 // For the debug levels "LPC" and "LPC_line": prints the place, and the source line, if it is new.
 void show_lpc_line(const char* file, int line);
-// Closes the source file that the echo keeps open, and forgets the place last shown.
-void close_line_echo();
 
 // Pushes an array with a mapping for each frame, the outermost first.
 void push_svalue_trace();
