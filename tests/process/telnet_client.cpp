@@ -1,7 +1,7 @@
 // The telnet client of the system, on a terminal of its own, as a player would use it.
 #include <pty.h>
-#include <termios.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
