@@ -12,7 +12,7 @@ namespace {
 
 using TelnetClient = PlayerGame;
 
-// The client that players have, on a terminal of its own.
+// A player logs in, plays, and types a password that the screen does not show.
 TEST_F(TelnetClient, TheSystemClientLogsInPlaysAndHidesASecret) {
     const char* const client = "/usr/bin/telnet";
     if (access(client, X_OK) != 0) GTEST_SKIP() << "no telnet client";
@@ -57,7 +57,7 @@ TEST_F(TelnetClient, TheSystemClientLogsInPlaysAndHidesASecret) {
     EXPECT_THAT(screen.read_until("[seen again]> "), testing::HasSubstr("seen again\r\n"));
     EXPECT_EQ(ask("sizeof(users())"), "2");
 
-    kill(pid, SIGTERM);
+    kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
 }
