@@ -1,8 +1,8 @@
 # Shared by the other scripts. Source it, and call need_packages with Debian package names.
 
 BUILD_PACKAGES=(g++ cmake ninja-build bison libcrypt-dev)
-# Lua and Redis are only the yardsticks of the benchmarks.
-TEST_PACKAGES=(libgtest-dev libgmock-dev lua5.4 redis-server)
+# Lua and Redis are only the yardsticks of the benchmarks; telnet is the client that players have.
+TEST_PACKAGES=(libgtest-dev libgmock-dev lua5.4 redis-server telnet)
 
 # Installs those that are missing. Where that is not allowed, says what to install and exits.
 need_packages() {

@@ -77,7 +77,7 @@ bool write_header(std::FILE* file, std::string_view object_name) {
 }
 
 bool write_variable(std::FILE* file, const char* name, const svalue_t& value) {
-    char* text = save_variable(&value);
+    char* text = save_variable(&value, "Length miscalculated in save_object!");
     const bool written = std::fprintf(file, "%s %s\n", name, text) >= 0;
     if (!written) debug_perror("save_object: fprintf");
     free_malloced_string(text);

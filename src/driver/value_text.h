@@ -19,8 +19,10 @@ enum RestoreResult {
 // "array", "numeric" and so on, for a message.
 const char* name_of_failed_format(RestoreResult failure);
 
-// A private string. Raises when the value is nested too deeply or its text too long.
-[[nodiscard]] char* save_variable(const svalue_t* value);
+// A private string. Raises when the value is nested too deeply or its text too long. A text that
+// turns out longer or shorter than measured ends the driver with the message given.
+[[nodiscard]] char* save_variable(
+    const svalue_t* value, const char* miscalculated = "Length miscalculated in save_variable");
 
 // Writes the cell, without freeing it, only on success. Raises when a container passes a configured
 // limit; nothing leaks then.

@@ -158,10 +158,10 @@ char* save_svalue(char* to, const svalue_t& value) {
 
 }  // namespace
 
-char* save_variable(const svalue_t* value) {
+char* save_variable(const svalue_t* value, const char* miscalculated) {
     const int64_t length = text_measure_t{}.length_of(*value);
     char* text = int_new_string(length, "save_variable");
-    if (save_svalue(text, *value) != text + length) fatal("Length miscalculated in save_variable");
+    if (save_svalue(text, *value) != text + length) fatal("%s", miscalculated);
     return text;
 }
 

@@ -38,13 +38,15 @@ void append_text(interactive_t* connection, std::string_view bytes) {
     connection->text_end += static_cast<int>(bytes.size());
 }
 
+void move_unread_to_front(interactive_t* connection) {
+    const std::string_view unread = unread_text(connection);
+    std::memmove(connection->text, unread.data(), unread.size());
+    connection->text_end -= std::exchange(connection->text_start, 0);
+}
+
 // Moves the unread bytes to the front if that is needed, and gives up the line if it is no help.
 int make_room_for_line(interactive_t* connection, int least) {
-    if (MAX_TEXT - connection->text_end < least) {
-        const std::string_view unread = unread_text(connection);
-        std::memmove(connection->text, unread.data(), unread.size());
-        connection->text_end -= std::exchange(connection->text_start, 0);
-    }
+    if (MAX_TEXT - connection->text_end < least) move_unread_to_front(connection);
     if (MAX_TEXT - connection->text_end < least) {
         connection->text_end = 0;
         connection->iflags |= I_SKIP_LINE;
@@ -181,7 +183,8 @@ void handle_failed_read(interactive_t* connection, ssize_t result) {
 int make_room_for_input(interactive_t* connection) {
     switch (connection->connection_type) {
         case PORT_BINARY: return std::clamp(max_buffer_size, 1, MAX_TEXT);
-        case PORT_ASCII: return make_room_for_line(connection, 1);
+        // Only the start of a line is left, so the whole buffer is there for the rest of it.
+        case PORT_ASCII: move_unread_to_front(connection); return make_room_for_line(connection, 1);
         case PORT_MUD: return missing_from_frame(connection);
         default: return make_room_for_line(connection, MIN_TELNET_ROOM);
     }

@@ -229,7 +229,9 @@ TEST_F(Connections, APeerThatNeverReadsLosesOnlyItsOwnText) {
     shutdown(player.fd(), SHUT_WR);
     const std::string text = player.read_to_end();
     EXPECT_LT(text.size(), rounds * 12000);
-    for (size_t at = text.find('\r'); at != text.npos; at = text.find('\r', at + 1)) {
+    // The close may come while the socket has taken only the CR of the last line.
+    for (size_t at = text.find('\r'); at != text.npos && at + 1 < text.size();
+         at = text.find('\r', at + 1)) {
         ASSERT_EQ(text[at + 1], '\n') << at;
     }
 }

@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <random>
+#include <thread>
 
 #include "process/player_game.h"
 
@@ -117,6 +119,42 @@ TEST_F(Ports, NoiseHarmsNobody) {
         peer.read_to_end();
     }
     EXPECT_EQ(ask("sizeof(users())"), "1");
+}
+
+// Peers that send and send until they are told to stop.
+class Floods {
+public:
+    void start(int fd) {
+        threads_.emplace_back([this, fd] {
+            const std::string chunk(4096, 'x');
+            while (!stop_ && send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) continue;
+        });
+    }
+    ~Floods() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::deque<std::thread> threads_;
+};
+
+// An error in process_input ends only the step of its own connection: while peers go on causing
+// it, the others are read and their commands run.
+TEST_F(Ports, AnErrorInProcessInputHoldsUpNobody) {
+    const int port = add_port("binary");
+    start();
+    // The console hears of each error. The log would fill the pipe that nobody reads meanwhile.
+    ask(R"(master()->on_apply("error_handler", (: ME->show("error"), 0 :)))");
+    std::deque<Player> peers;
+    Floods floods;
+    for (int i = 1; i <= 4; ++i) {
+        floods.start(peers.emplace_back(port, "Hello.\n").fd());
+        ask("USER(" + std::to_string(i) + R"()->on("input", (: error("Bad input.\n") :)))");
+    }
+    console->read_until("[error]");
+    EXPECT_EQ(ask("1 + 1"), "2");
 }
 
 TEST_F(Ports, AnInheritedSocketIsServed) {

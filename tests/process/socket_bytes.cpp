@@ -2,6 +2,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <random>
+
 #include "process/player_game.h"
 
 namespace {
@@ -81,6 +83,31 @@ TEST_F(SocketBytes, DatagramStringsEndInANul) {
     ask("socket_write(socket_create(2, SHOW), \"hi\", \"127.0.0.1 " +
         std::to_string(ntohs(address.sin_port)) + "\")");
     EXPECT_RECEIVES(peer, bytes({'h', 'i', 0}));
+}
+
+// Frames of value text cut and changed anywhere reach the owner as values or as undefined, and
+// leave nothing behind.
+TEST_F(SocketBytes, NoiseOnAMudSocketHarmsNobody) {
+    listen_in_mode(0);
+    const std::string alphabet = "({[/:,\"\\-.e+1x})]/";
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        std::string noise;
+        for (int piece = 0; piece < 50; ++piece) {
+            std::string text(1 + random() % 80, ' ');
+            for (char& byte : text) byte = alphabet[random() % alphabet.size()];
+            noise += big_endian(static_cast<int>(text.size())) + text;
+        }
+        Client peer(port);
+        EXPECT_RECEIVES(*console, "[1]");
+        for (size_t at = 0, size = 0; at < noise.size(); at += size) {
+            size = 1 + random() % 100;
+            peer.send(noise.substr(at, size));
+        }
+        peer.close();
+        console->read_until("|closed]");
+    }
+    EXPECT_EQ(ask("check_memory()"), "Performing memory tests ...\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <csignal>
+#include <random>
 
 #include "process/player_game.h"
 
@@ -266,6 +267,31 @@ TEST_F(Telnet, ASecretReachesNeitherSnoopersNorTheTrace) {
     game.wait();
     EXPECT_THAT(game.received(), testing::HasSubstr("user_command = (public)"));
     EXPECT_THAT(game.received(), testing::Not(testing::HasSubstr("swordfish")));
+}
+
+// Bytes of every kind, while bindings of every kind wait, harm nobody but their sender.
+TEST_F(Telnet, NoiseWhileBindingsWaitHarmsNobody) {
+    const std::string alphabet =
+        bytes({IAC, IAC, IAC, SB, SE, WILL, WONT, DO,   DONT, LINEMODE, TTYPE, NAWS, SGA, ECHO,
+               TM,  3,   0,   0,  8,  127,  '\r', '\r', '\n', '\n',     '!',   '!',  'a', ' '});
+    const std::string bindings[] = {"=get_char(SHOW)\r\n", "=get_char(SHOW, 1)\r\n",
+                                    "=input_to(SHOW, 1)\r\n", "=input_to(SHOW, 2)\r\n"};
+    start();
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        std::string noise;
+        for (int piece = 0; piece < 30; ++piece) {
+            noise += bindings[random() % std::size(bindings)];
+            std::string text(1 + random() % 60, ' ');
+            for (char& byte : text) byte = alphabet[random() % alphabet.size()];
+            noise += text;
+        }
+        Player peer(game.port);
+        for (size_t at = 0; at < noise.size(); at += 40) peer.send(noise.substr(at, 40));
+        shutdown(peer.fd(), SHUT_WR);
+        peer.read_to_end();
+    }
+    EXPECT_EQ(ask("sizeof(users())"), "1");
 }
 
 }  // namespace
