@@ -18,6 +18,7 @@ namespace {
 struct doomed_t {
     object_t* ob;
     bool begun = false;
+    bool traced = false;
 };
 
 // The last goes first. Containers nest too deeply for the native stack.
@@ -90,6 +91,10 @@ void replace_vital_object(object_t* ob) {
 void begin_destruction(object_t* ob) {
     release_sockets_and_rules(ob);
     remove_object_from_stack(ob);
+}
+
+// Once its shadows are gone, so that a chain is traced from the top down.
+void trace_destruction(const object_t* ob) {
     if (tracing(DEBUG_D_FLAG)) trace(DEBUG_D_FLAG, "Deobject_t /%s (ref %u)", ob->name, ob->ref);
 }
 
@@ -130,7 +135,10 @@ void destruction_step(doomed_stack_t* doomed) {
         for (object_t* shadow = ob->shadowed; shadow; shadow = shadow->shadowed) {
             doomed->push_back({shadow});
         }
-    } else if (object_t* const item = ob->contains) {
+        return;
+    }
+    if (!std::exchange(doomed->back().traced, true)) trace_destruction(ob);
+    if (object_t* const item = ob->contains) {
         if (ask_to_leave(item, ob)) doomed->push_back({item});
     } else {
         doomed->pop_back();
@@ -174,6 +182,7 @@ void destruct_object(object_t* ob) {
         destruct_with_dependants(ob);
     } else {
         begin_destruction(ob);
+        trace_destruction(ob);
         finish_destruction(ob);
     }
 }
