@@ -18,7 +18,10 @@ namespace {
 struct doomed_t {
     object_t* ob;
     bool begun = false;
-    bool traced = false;
+    // Where its contents are offered to go: its environment when they are first asked, even if it
+    // is moved on meanwhile. Destruction only queues a record, so the pointer stays valid.
+    bool contents_begun = false;
+    object_t* environment = nullptr;
 };
 
 // The last goes first. Containers nest too deeply for the native stack.
@@ -112,9 +115,9 @@ void finish_destruction(object_t* ob) {
 }
 
 // Gives the first object inside its chance to move out. True when it has not taken it.
-bool ask_to_leave(object_t* item, object_t* container) {
+bool ask_to_leave(object_t* item, object_t* container, object_t* environment) {
     object_t* const outer_restriction = restrict_destruct;
-    push_object(container->super);
+    push_object(environment);
     restrict_destruct = item;
     apply("move_or_destruct", item, 1, ORIGIN_DRIVER);
     restrict_destruct = outer_restriction;
@@ -137,9 +140,12 @@ void destruction_step(doomed_stack_t* doomed) {
         }
         return;
     }
-    if (!std::exchange(doomed->back().traced, true)) trace_destruction(ob);
+    if (doomed_t& entry = doomed->back(); !std::exchange(entry.contents_begun, true)) {
+        trace_destruction(ob);
+        entry.environment = ob->super;
+    }
     if (object_t* const item = ob->contains) {
-        if (ask_to_leave(item, ob)) doomed->push_back({item});
+        if (ask_to_leave(item, ob, doomed->back().environment)) doomed->push_back({item});
     } else {
         doomed->pop_back();
         finish_destruction(ob);
