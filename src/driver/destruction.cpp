@@ -18,6 +18,10 @@ namespace {
 struct doomed_t {
     object_t* ob;
     bool begun = false;
+    // Where its contents are offered to go: its environment when they are first asked, even if it
+    // is moved on meanwhile. Destruction only queues a record, so the pointer stays valid.
+    bool contents_begun = false;
+    object_t* environment = nullptr;
 };
 
 // The last goes first. Containers nest too deeply for the native stack.
@@ -90,6 +94,10 @@ void replace_vital_object(object_t* ob) {
 void begin_destruction(object_t* ob) {
     release_sockets_and_rules(ob);
     remove_object_from_stack(ob);
+}
+
+// Once its shadows are gone, so that a chain is traced from the top down.
+void trace_destruction(const object_t* ob) {
     if (tracing(DEBUG_D_FLAG)) trace(DEBUG_D_FLAG, "Deobject_t /%s (ref %u)", ob->name, ob->ref);
 }
 
@@ -107,9 +115,9 @@ void finish_destruction(object_t* ob) {
 }
 
 // Gives the first object inside its chance to move out. True when it has not taken it.
-bool ask_to_leave(object_t* item, object_t* container) {
+bool ask_to_leave(object_t* item, object_t* container, object_t* environment) {
     object_t* const outer_restriction = restrict_destruct;
-    push_object(container->super);
+    push_object(environment);
     restrict_destruct = item;
     apply("move_or_destruct", item, 1, ORIGIN_DRIVER);
     restrict_destruct = outer_restriction;
@@ -130,8 +138,14 @@ void destruction_step(doomed_stack_t* doomed) {
         for (object_t* shadow = ob->shadowed; shadow; shadow = shadow->shadowed) {
             doomed->push_back({shadow});
         }
-    } else if (object_t* const item = ob->contains) {
-        if (ask_to_leave(item, ob)) doomed->push_back({item});
+        return;
+    }
+    if (doomed_t& entry = doomed->back(); !std::exchange(entry.contents_begun, true)) {
+        trace_destruction(ob);
+        entry.environment = ob->super;
+    }
+    if (object_t* const item = ob->contains) {
+        if (ask_to_leave(item, ob, doomed->back().environment)) doomed->push_back({item});
     } else {
         doomed->pop_back();
         finish_destruction(ob);
@@ -174,6 +188,7 @@ void destruct_object(object_t* ob) {
         destruct_with_dependants(ob);
     } else {
         begin_destruction(ob);
+        trace_destruction(ob);
         finish_destruction(ob);
     }
 }

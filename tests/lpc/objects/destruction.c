@@ -17,6 +17,21 @@ void test_contents_may_move_out() {
     expect(all_inventory(world), ({ nimble }));
 }
 
+// The offer stays the environment that the container had when its contents were first asked.
+void test_contents_are_offered_where_the_container_was() {
+    object world = thing("world");
+    object elsewhere = thing("elsewhere");
+    object room = thing("room", world);
+    object last = thing("last", room);
+    object mover = thing("mover", room);
+
+    mover->on("move_or_destruct", (: $(room)->move($(elsewhere)) :));
+    destruct(room);
+    expect(events(), ({ "mover.move_or_destruct(world)", "last.move_or_destruct(world)" }));
+    expect(({ room, mover, last }), ({ 0, 0, 0 }));
+    expect(all_inventory(elsewhere), ({}));
+}
+
 void test_move_or_destruct_may_only_destruct_itself() {
     object other = thing("other");
     object room = thing("room");
