@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -34,10 +33,11 @@ constexpr int64_t (*TABLE_REPORTS[])(outbuffer_t*, int) = {show_otable_status, h
                                                            add_string_status, print_call_out_usage};
 enum ReportForm { NO_REPORT = -1, SHORT_REPORT = 0, VERBOSE_REPORT = 1 };
 
-// 0 / 0 would print with a sign on some processors.
+// Before the first call this is 0 / 0, which is not a number and is printed as one ("-nan" on
+// x86, whose processors give that value a sign).
 template <class Real>
 Real ratio(uint32_t part, uint32_t whole) {
-    return whole ? static_cast<Real>(part) / static_cast<Real>(whole) : NAN;
+    return static_cast<Real>(part) / static_cast<Real>(whole);
 }
 
 double percentage(uint32_t part, uint32_t whole) {

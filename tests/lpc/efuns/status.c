@@ -31,7 +31,7 @@ void test_verbose_status() {
     foreach (string part in ({
         "Open-file-test succeeded.\ncurrent working directory: /",
         "/mudlib\n\nadd_message statistics\n------------------------------\n"
-        "Calls to add_message: 0   Packets: 0   Average packet size: nan\n\n",
+        "Calls to add_message: 0   Packets: 0   Average packet size: -nan\n\n",
         "Function cache information\n-------------------------------\n% cache hits: ",
         "\ncache size:            2048\n",
         "\n\nSwap information:\n-------------------------\nProgs swapped:                0\n",
