@@ -74,11 +74,12 @@ result_t run_command(const std::vector<string>& command,
             cpu_seconds_of_ended_children() - before};
 }
 
-// A fresh driver on bench/mudlib, without heart beats, and a connection that gives it work.
+// A fresh driver on bench/mudlib, without heart beats unless asked, and a connection that gives
+// it work.
 class Driver : public Game {
 public:
-    Driver() : Game(SOURCE_DIRECTORY "/bench/mudlib") {
-        start({"-N", "-t"});
+    explicit Driver(bool heart_beats = false) : Game(SOURCE_DIRECTORY "/bench/mudlib") {
+        start(heart_beats ? std::vector<string>{"-N"} : std::vector<string>{"-N", "-t"});
         user_.emplace(port);
     }
 
@@ -315,8 +316,9 @@ void players() {
     });
 }
 
+// With heart beats, so that a driver that took one line a beat would show it.
 void pasted_input() {
-    Driver driver;
+    Driver driver(true);
     driver.ping();
     const auto start = std::chrono::steady_clock::now();
     driver.ping(1000);

@@ -162,6 +162,12 @@ void split_bucket(mapping_t* mapping, link_t lower, int new_bit) {
 
 svalue_t* find_or_add(mapping_t* mapping, svalue_t* cell, bool release_old, insertion_t rules) {
     trace_mapping("lookup for insertion", mapping);
+    // Every mapping holds a reference to each of its string keys, so a string that this cell alone
+    // holds once it is shared is a key nowhere, and its chain need not be searched.
+    if (is_unshared_string(*cell)) {
+        share_string_svalue(cell);
+        if (string_header(cell->u.string).ref == 1) return add_entry(mapping, *cell, rules);
+    }
     const svalue_t& key = as_key(cell);
     const link_t link = find_link(mapping, key);
     if (!link) return add_entry(mapping, key, rules);

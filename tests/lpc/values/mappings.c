@@ -76,6 +76,18 @@ void test_a_long_chain_keeps_its_order() {
     expect(keys(m), order);
 }
 
+// A key that is built at run time finds the entry of an equal key, whoever else holds the text.
+void test_a_built_string_key_is_the_stored_key() {
+    mapping m = ([ "k1": 0 ]), other = ([ "k" + 4: 0 ]);
+
+    foreach (int round in ({ 1, 10 })) {
+        for (int i = 1; i <= 4; i++) m["k" + i] += round;
+    }
+    m += ([ "k" + 5: 100 ]);
+    m["k" + 5] += 100;
+    expect(({ m, other }), ({ ([ "k1": 11, "k2": 11, "k3": 11, "k4": 11, "k5": 200 ]), ([ "k4": 0 ]) }));
+}
+
 void test_operators() {
     mapping small = ([ 1: "x", 3: "w" ]), large = ([ 1: "y", 2: "z", 4: "v" ]);
     mapping m = ([ "a": 1, "b": 5, "a": 2 ]);
