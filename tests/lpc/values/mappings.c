@@ -99,6 +99,24 @@ void test_composing_in_place_sees_its_own_changes() {
     expect(m, ([ 32: 32 ]));
 }
 
+// Each call of a function that the object lacks lets it reset, and so counts the calls.
+void test_a_missing_function_ends_the_walk_of_its_bucket() {
+    object callee = build("int resets; void reset() { resets++; set_reset(this_object(), -1); }\n"
+                          "void arm() { resets = 0; set_reset(this_object(), -1); }\n"
+                          "int resets() { return resets; }");
+
+    // Each row: the mapping, and the number of its buckets that hold a key.
+    foreach (mixed *row in ({ ({ ([ 0: 0, 1: 1, 2: 2 ]), 1 }), ({ ([ 0: 0, 1: 1, 16: 16 ]), 2 }) })) {
+        callee->arm();
+        expect(map(row[0], "absent", callee), row[0], row);
+        // Reading the count lets it reset once more.
+        expect(callee->resets(), row[1] + 1, row);
+        callee->arm();
+        expect(filter(row[0], "absent", callee), ([]), row);
+        expect(callee->resets(), row[1] + 1, row);
+    }
+}
+
 void test_a_destructed_key_stays_apart_from_zero() {
     object gone = build("");
     mapping m = ([ gone: 1, 0: 2 ]);
