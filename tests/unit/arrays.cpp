@@ -33,7 +33,7 @@ TEST(Arrays, AddingAnArrayToItselfGrowsItsOwnBlock) {
     const uint64_t reading = before - first;
     array_t* sum = add_array(array, array);
     EXPECT_EQ(new_blocks_so_far() - before, reading);
-    ASSERT_EQ(sum->size, 4U);
+    ASSERT_EQ(sum->size, 4);
     EXPECT_EQ(sum->ref, 1U);
     EXPECT_EQ(sum->item[2].u.number, 7);
     EXPECT_EQ(sum->item[3].u.number, 0);
