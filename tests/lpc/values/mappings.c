@@ -183,3 +183,23 @@ void test_grouping_uses_no_more_memory_each_time() {
     for (int i = 0; i < 20; i++) groups = unique_mapping(allocate(1000, (: $1 :)), (: $1 :));
     expect(({ sizeof(groups), bytes_in_use() }), ({ 1000, before }));
 }
+
+int *grouped;
+int asked_first;
+
+// Changes the item that was asked about first, once its key is known.
+private int parity_changing_the_first_asked(int item) {
+    grouped[asked_first] = 31;
+    return item % 2;
+}
+
+void test_groups_hold_the_items_as_they_are_after_the_last_call() {
+    grouped = ({ 1, 2, 3 });
+    asked_first = 2;
+    expect(unique_mapping(grouped, (: parity_changing_the_first_asked :)),
+           ([ 1: ({ 31, 1 }), 0: ({ 2 }) ]));
+    grouped = ({ 1, 2, 3 });
+    asked_first = 0;
+    // The key 0 is the one left out.
+    expect(unique_array(grouped, (: parity_changing_the_first_asked :)), ({ ({ 31, 3 }) }));
+}
