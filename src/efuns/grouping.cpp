@@ -132,13 +132,20 @@ void f_unique_mapping() {
 
     growing_array_t<group_t> groups = make_groups(items->items(), keys->items(), msameval);
     put_in_order_of_entry(groups.items(), source->size);
-    mapping_t* result = allocate_mapping(2 * groups.size());
-    for (const group_t& group : groups) {
-        *add_entry(result, *group.key, {.growth_error = nullptr, .limited = false}) =
-            array_cell(group.members);
+    push_refed_mapping(allocate_mapping(2 * groups.size()));
+    // A table that may grow no more refuses a group, as it would any other insertion.
+    int placed = 0;
+    cleanup_t release_the_rest{[&] {
+        for (int i = placed; i < groups.size(); ++i) free_array(groups[i].members);
+        groups.release();
+    }};
+    push_error_handler(release_the_rest);
+    for (; placed < groups.size(); ++placed) {
+        const group_t& group = groups[placed];
+        *add_entry(sp[-1].u.map, *group.key, {.limited = false}) = array_cell(group.members);
     }
-    groups.release();
-    efun_return(args, mapping_cell(result));
+    pop_stack();
+    efun_return_top(args);
 }
 
 }  // namespace varlo
