@@ -26,13 +26,18 @@ mapping_t* unlink_mapping(svalue_t* cell) {
     return cell->u.map;
 }
 
-// Calls use(node, result) for each entry for which the callback exists.
+// Calls use(node, result) for each entry, in the order that keys() shows. A call that finds no
+// function leaves the rest of its bucket unvisited, and the walk goes on at the next bucket.
 template <class Use>
 void call_for_each_entry(mapping_t* mapping, const function_to_call_t& callback, Use use) {
-    mapTraverse(mapping, [&](mapping_node_t& node) {
-        push_some_svalues(node.values, 2);
-        if (svalue_t* result = call_efun_callback(&callback, 2)) use(node, result);
-    });
+    for (int bucket = mapping->table_size; bucket >= 0; --bucket) {
+        for (mapping_node_t* node = mapping->table[bucket]; node; node = node->next) {
+            push_some_svalues(node->values, 2);
+            svalue_t* result = call_efun_callback(&callback, 2);
+            if (!result) break;
+            use(*node, result);
+        }
+    }
 }
 
 void filter_array(std::span<svalue_t> args) {

@@ -116,26 +116,36 @@ void f_unique_mapping() {
     const auto args = efun_arguments();
     const function_to_call_t callback = process_efun_callback(args, EFUN_unique_mapping);
     const array_t* source = args[0].u.arr;
-    array_t* items = push_array_of_zeros(source->size);
     array_t* keys = push_array_of_zeros(source->size);
     for (int i = 0; i < source->size; ++i) {
-        items->item[i] = copy_of(source->item[source->size - 1 - i]);
-        push_svalue(items->item[i]);
+        push_svalue(source->item[source->size - 1 - i]);
         svalue_t* key = call_efun_callback(&callback, 1);
         keys->item[i] = key ? take_result(key) : const0u;
         if (is_unshared_string(keys->item[i])) share_string_svalue(&keys->item[i]);
     }
     check_for_destr(keys);
+    // The groups hold the items as they are once every call has been made.
+    array_t* items = push_array_of_zeros(source->size);
+    for (int i = 0; i < source->size; ++i) {
+        items->item[i] = copy_of(source->item[source->size - 1 - i]);
+    }
 
     growing_array_t<group_t> groups = make_groups(items->items(), keys->items(), msameval);
     put_in_order_of_entry(groups.items(), source->size);
-    mapping_t* result = allocate_mapping(2 * groups.size());
-    for (const group_t& group : groups) {
-        *add_entry(result, *group.key, {.growth_error = nullptr, .limited = false}) =
-            array_cell(group.members);
+    push_refed_mapping(allocate_mapping(2 * groups.size()));
+    // A table that may grow no more refuses a group, as it would any other insertion.
+    int placed = 0;
+    cleanup_t release_the_rest{[&] {
+        for (int i = placed; i < groups.size(); ++i) free_array(groups[i].members);
+        groups.release();
+    }};
+    push_error_handler(release_the_rest);
+    for (; placed < groups.size(); ++placed) {
+        const group_t& group = groups[placed];
+        *add_entry(sp[-1].u.map, *group.key, {.limited = false}) = array_cell(group.members);
     }
-    groups.release();
-    efun_return(args, mapping_cell(result));
+    pop_stack();
+    efun_return_top(args);
 }
 
 }  // namespace varlo

@@ -165,6 +165,13 @@ array_t* add_array(array_t* left, array_t* right) {
         error("result of array addition is greater than maximum array size.\n");
     }
     const int size = left_size + right->size;
+    if (left == right && left->ref == 2) {
+        // Both references are the caller's, so the block grows and holds its items twice.
+        left->ref = 1;
+        array_t* twice = resize_array(left, size);
+        copy_items({twice->item, static_cast<size_t>(left_size)}, twice->item + left_size);
+        return twice;
+    }
     array_t* sum =
         left->ref == 1 ? resize_array(left, size) : trade_for_copy(left, left->items(), size);
     take_items(right, sum->item + left_size);

@@ -91,6 +91,8 @@ inline void push_constant_string(const char* text) {
     push_refed(constant_string_cell(text));
 }
 inline void push_shared_string(const char* shared) {
+    if (INTERNAL_CHECKS)
+        check_in_table(shared, "stralloc: called ref_string on non-shared string: ");
     push_refed(shared_string_cell(ref_string(shared)));
 }
 // Takes over the caller's reference.

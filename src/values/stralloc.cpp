@@ -123,6 +123,14 @@ const char* make_shared_string(std::string_view text) {
     return block ? ref_string(text_of(block)) : alloc_new_string(text, hash);
 }
 
+void check_in_table(const char* counted, const char* misuse) {
+    for (block_t* block = bucket_for(hash_text(counted_text(counted))); block;
+         block = block->next) {
+        if (text_of(block) == counted) return;
+    }
+    fatal("%s%s.\n", misuse, counted);
+}
+
 void deallocate_string(const char* shared) {
     const block_t& block = shared_block(shared);
     block_t** link = &bucket_for(block.hash);

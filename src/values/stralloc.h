@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/limits.h"
+
 namespace varlo {
 
 struct outbuffer_t;
@@ -70,7 +72,13 @@ const char* findstring(std::string_view text);
 [[nodiscard]] const char* make_shared_string(std::string_view text);
 void deallocate_string(const char* shared);
 
+// Stops the driver, naming the misuse and the text, unless the text is a block in the table itself
+// and not merely equal to one. It walks a chain, so only a build with internal checks makes it.
+void check_in_table(const char* counted, const char* misuse);
+
 inline void free_string(const char* shared) {
+    if (INTERNAL_CHECKS)
+        check_in_table(shared, "stralloc: free_string called on non-shared string: ");
     if (unref_string(shared)) deallocate_string(shared);
 }
 

@@ -111,6 +111,24 @@ void test_composing_in_place_sees_its_own_changes() {
     expect(m, ([ 32: 32 ]));
 }
 
+// Each call of a function that the object lacks lets it reset, and so counts the calls.
+void test_a_missing_function_ends_the_walk_of_its_bucket() {
+    object callee = build("int resets; void reset() { resets++; set_reset(this_object(), -1); }\n"
+                          "void arm() { resets = 0; set_reset(this_object(), -1); }\n"
+                          "int resets() { return resets; }");
+
+    // Each row: the mapping, and the number of its buckets that hold a key.
+    foreach (mixed *row in ({ ({ ([ 0: 0, 1: 1, 2: 2 ]), 1 }), ({ ([ 0: 0, 1: 1, 16: 16 ]), 2 }) })) {
+        callee->arm();
+        expect(map(row[0], "absent", callee), row[0], row);
+        // Reading the count lets it reset once more.
+        expect(callee->resets(), row[1] + 1, row);
+        callee->arm();
+        expect(filter(row[0], "absent", callee), ([]), row);
+        expect(callee->resets(), row[1] + 1, row);
+    }
+}
+
 void test_a_destructed_key_stays_apart_from_zero() {
     object gone = build("");
     mapping m = ([ gone: 1, 0: 2 ]);
@@ -176,4 +194,24 @@ void test_grouping_uses_no_more_memory_each_time() {
     expect_true(before > 0);
     for (int i = 0; i < 20; i++) groups = unique_mapping(allocate(1000, (: $1 :)), (: $1 :));
     expect(({ sizeof(groups), bytes_in_use() }), ({ 1000, before }));
+}
+
+int *grouped;
+int asked_first;
+
+// Changes the item that was asked about first, once its key is known.
+private int parity_changing_the_first_asked(int item) {
+    grouped[asked_first] = 31;
+    return item % 2;
+}
+
+void test_groups_hold_the_items_as_they_are_after_the_last_call() {
+    grouped = ({ 1, 2, 3 });
+    asked_first = 2;
+    expect(unique_mapping(grouped, (: parity_changing_the_first_asked :)),
+           ([ 1: ({ 31, 1 }), 0: ({ 2 }) ]));
+    grouped = ({ 1, 2, 3 });
+    asked_first = 0;
+    // The key 0 is the one left out.
+    expect(unique_array(grouped, (: parity_changing_the_first_asked :)), ({ ({ 31, 3 }) }));
 }

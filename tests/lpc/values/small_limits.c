@@ -1,4 +1,5 @@
 // setting: maximum mapping size : 10
+// setting: maximum array size : 30000
 // The audit at the end of this file finds whatever these leave behind.
 inherit "/test";
 
@@ -17,6 +18,14 @@ void test_a_mapping_literal_too_large_for_the_limit() {
 
 void test_grouping_ignores_the_limit() {
     expect(sizeof(unique_mapping(allocate(11, (: $1 :)), (: $1 :))), 11);
+}
+
+// Grouping is not held to the size limit, but its table grows no further than any other.
+void test_grouping_meets_the_largest_table() {
+    int *keys = allocate(27000, (: $1 << 4 :));
+
+    expect_error((: unique_mapping($(keys), (: $1 :)) :), "Out of memory\n");
+    expect(sizeof(unique_mapping(keys[0..25000], (: $1 :))), 25001);
 }
 
 void test_a_repeated_key_whose_value_fails() {
