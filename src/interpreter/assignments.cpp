@@ -107,9 +107,12 @@ void f_div_eq(svalue_t* target) {
     error("Division by 0%c%c\n", letter(*target), letter(*sp));
 }
 
-// %=, &=, |=, ^=, <<= and >>=.
+// %=, &=, |=, ^=, <<= and >>=. The target is tested first: &= and |= also take an array, and then
+// want one on the right.
 void f_integer_eq(svalue_t* target, int opcode) {
-    if ((opcode == F_AND_EQ || opcode == F_OR_EQ) && both_are(T_ARRAY, *target, *sp)) {
+    const bool takes_arrays = opcode == F_AND_EQ || opcode == F_OR_EQ;
+    if (takes_arrays && target->type == T_ARRAY) {
+        if (sp->type != T_ARRAY) bad_side("right", opcode);
         return change_array(plain_operator(opcode), target);
     }
     if (target->type != T_NUMBER) bad_side("left", opcode);

@@ -201,6 +201,11 @@ void test_errors_of_assignments() {
         check_errors("a " + operator + " b", ({ 1.0, "b", "Bad left type to " + operator + "\n" }),
                      ({ 1, ({}), "Bad right type to " + operator + "\n" }));
     }
+    // An array is a target that &= and |= take, so the right side is at fault.
+    foreach (string operator, string side in ([ "&=": "right", "|=": "right", "^=": "left", "%=": "left" ])) {
+        check_errors("a " + operator + " b", ({ ({ 1 }), 1, "Bad " + side + " type to " + operator + "\n" }),
+                     ({ ({ 1 }), ([]), "Bad " + side + " type to " + operator + "\n" }));
+    }
     check_errors("a++", ({ "a", 0, "++ of non-numeric argument\n" }));
     check_errors("--a", ({ ({}), 0, "-- of non-numeric argument\n" }));
 }
