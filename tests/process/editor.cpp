@@ -1,4 +1,5 @@
-// What happens to an editor's text when the link or the disk fails, and what the indenter makes of real code.
+// What happens to an editor's text when the link or the disk fails, and what the indenter
+// makes of real code.
 #include <gtest/gtest.h>
 
 #include <fstream>
