@@ -93,5 +93,8 @@ void test_global_commands() {
 void test_a_buffer_cannot_take_all_memory() {
     expect_transcripts(repeat_string(repeat_string("x", 2000) + "\n", 40), ({
         ({ "g/^/1,$t$", "2,$d", "t0", "$=", "Out of memory: text may have been lost.\n2\n" }),
+        // A typed line that finds no room is not dropped without a word.
+        ({ "g/^/1,$t$", "$a", repeat_string("y", 2000), ".", "$-1,$g/y/p",
+           repeat_string("Out of memory: text may have been lost.\n", 2) }),
     }));
 }
