@@ -20,6 +20,7 @@ int find(ed_buffer_t& buffer, regexp* pattern, bool forward) {
     if (!pattern) return ED_FAILED;
     const int start = neighbour(buffer, buffer.CurLn, forward);
     for (int line = start; line != buffer.CurLn; line = neighbour(buffer, line, forward)) {
+        count_editor_steps(1);
         if (!regexec(pattern, buffer.text[line])) continue;
         buffer.CurLn = start;
         return line;

@@ -10,6 +10,7 @@ namespace {
 // How far "z" and "Z" reach from their line.
 constexpr int SMALL_WINDOW = 21;
 constexpr int LARGE_WINDOW = 41;
+constexpr size_t GAP_MOVES_PER_STEP = 64;
 
 bool default_to_current_line(ed_call_t& call) {
     return deflt(call, call.buffer->CurLn, call.buffer->CurLn);
@@ -270,6 +271,7 @@ int ckglob(ed_call_t& call, bool wants_match) {
     if (static_cast<unsigned char>(delimiter) <= ' ') return ED_FAILED;
     regexp* pattern = optpat(call);
     call.accept(delimiter);
+    count_editor_steps(text.last());
     for (int line = 1; line <= text.last(); ++line) {
         const bool in_range = pattern && line >= call.Line1 && line <= call.Line2;
         text.set_mark(line, in_range && regexec(pattern, text[line]) == wants_match);
@@ -281,7 +283,10 @@ int doglob(ed_call_t& call, bool wants_match) {
     int status = ckglob(call, wants_match);
     const char* command = call.inptr;
     call.is_global = true;
+    call.buffer->text.take_gap_moves();
     while (status >= 0 && call.buffer) {
+        // Moving a line in the table is far quicker than trying a pattern on it.
+        count_editor_steps(1 + call.buffer->text.take_gap_moves() / GAP_MOVES_PER_STEP);
         const int line = call.buffer->text.take_mark();
         if (line == 0) return ED_OK;
         call.buffer->CurLn = line;

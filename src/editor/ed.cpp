@@ -3,9 +3,11 @@
 
 #include <utility>
 
+#include "base/limits.h"
 #include "driver/master.h"
 #include "editor/ed_session.h"
 #include "efuns/efunctions.h"
+#include "interpreter/interpret.h"
 #include "interpreter/recovery.h"
 
 namespace varlo {
@@ -18,6 +20,7 @@ constexpr int MODE_HELP = -2;
 
 ed_buffer_t* ed_buffer_list = nullptr;
 ed_call_t* innermost_call = nullptr;
+size_t steps_taken = 0;
 
 ed_buffer_t* find_ed_buffer(const object_t* ob) {
     ed_buffer_t* buffer = ob->flags & O_HAS_ED_BUFFER ? ed_buffer_list : nullptr;
@@ -52,6 +55,7 @@ svalue_t serve(ed_buffer_t* buffer, Work work) {
         outbuf_release(&call.out);
     }};
     push_error_handler(end_call);
+    if (!innermost_call) steps_taken = 0;
     innermost_call = &call;
 
     work(call);
@@ -136,6 +140,11 @@ void free_ed_buffer(ed_buffer_t* buffer) {
     buffer->text.clear();
     if (buffer->oldpat) debugfree(buffer->oldpat);
     debugfree(buffer);
+}
+
+void count_editor_steps(size_t steps) {
+    steps_taken += steps;
+    if (steps_taken > static_cast<size_t>(max_cost)) too_long_evaluation();
 }
 
 void report_status(ed_call_t& call, int status) {

@@ -123,6 +123,12 @@ constexpr int column_after(int column, char c) {
 
 // ed.cpp
 
+// Counts work that a command line does for each line of the buffer. A global command can do such
+// work for each line, so past the evaluation budget this raises "Too long evaluation" as LPC code
+// would. Call it only where the text is whole, since the error unwinds the command. The count is
+// the editor's own, since LPC code can read eval_cost; calls from the master's applies add to it.
+void count_editor_steps(size_t steps);
+
 // Ends the session, and tells every call on it.
 void free_ed_buffer(ed_buffer_t* buffer);
 void report_status(ed_call_t& call, int status);

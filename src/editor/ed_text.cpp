@@ -1,5 +1,6 @@
 #include "editor/ed_text.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace varlo {
@@ -13,6 +14,7 @@ constexpr size_t BYTES_AROUND_LINE = 64;
 
 void ed_text_t::move_gap_behind(int number) {
     ed_line_t** lines = table_.data();
+    if (gap_size_ > 0) gap_moves_ += std::abs(number - gap_start_);
     if (gap_size_ > 0 && number < gap_start_) {
         std::copy_backward(lines + number, lines + gap_start_, lines + gap_start_ + gap_size_);
     } else if (gap_size_ > 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "values/growing_array.h"
 
@@ -32,6 +33,10 @@ public:
     // Unmarks the first marked line and returns its number, or 0 when there is none.
     int take_mark();
 
+    // How many lines the gap has passed since the last call. One change costs at most the
+    // number of lines, but a change at each line of a global command can cost their square.
+    size_t take_gap_moves() { return std::exchange(gap_moves_, 0); }
+
 private:
     ed_line_t* line(int number) const {
         return table_[number <= gap_start_ ? number - 1 : number - 1 + gap_size_];
@@ -45,6 +50,7 @@ private:
     int gap_size_ = 0;
     int known_unmarked_ = 0;  // no line up to this one is marked
     size_t bytes_ = 0;
+    size_t gap_moves_ = 0;
 };
 
 }  // namespace varlo

@@ -93,5 +93,21 @@ void test_global_commands() {
 void test_a_buffer_cannot_take_all_memory() {
     expect_transcripts(repeat_string(repeat_string("x", 2000) + "\n", 40), ({
         ({ "g/^/1,$t$", "2,$d", "t0", "$=", "Out of memory: text may have been lost.\n2\n" }),
+        // A typed line that finds no room is not dropped without a word.
+        ({ "g/^/1,$t$", "$a", repeat_string("y", 2000), ".", "$-1,$g/y/p",
+           repeat_string("Out of memory: text may have been lost.\n", 2) }),
     }));
+}
+
+void test_a_global_command_that_would_take_too_long_is_cut_off() {
+    foreach (string line, string first in ([ "g/a/t?^b?": "b\n", "g/./m0": "a\n" ])) {
+        start("b\na\n");
+        for (int i = 0; i < 15; i++) type("2,$t$");
+        expect(type("$=", "g/a/s/a/c/", "$p"), "32769\nc\n", line);
+        type("g/c/s/c/a/");
+        expect_contains(log_of((: type($(line)) :)), "Too long evaluation. Execution aborted.\n", line);
+        // What was done before stays, and the session goes on.
+        expect(({ query_ed_mode(), type("1p", "q") }), ({ 0, first + "File has been changed.\n" }), line);
+    }
+    leave();
 }

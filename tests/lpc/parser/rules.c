@@ -72,4 +72,12 @@ void test_a_destructed_object_cannot_register() {
 
     expect_contains(error_of((: $(ob)->f() :)), "is not known by the parser");
     expect(entry("dead"), 0);
+
+    // The master is asked before the rule is added, and may destruct the object meanwhile.
+    ob = build("void f() { parse_init(); parse_add_rule(\"doomed\", \"\"); }");
+    on_apply("parse_command_users", (: (destruct($(ob)), ({})) :));
+    evaluate(bind((: parse_refresh :), master()));
+    expect_contains(error_of((: $(ob)->f() :)), "is not known by the parser");
+    expect_true(!ob);
+    expect(entry("doomed"), 0);
 }
