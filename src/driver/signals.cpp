@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/log.h"
 #include "driver/config.h"
 #include "driver/master.h"
 #include "interpreter/recovery.h"
@@ -75,7 +76,12 @@ void sig_cld(int) {
 }  // namespace
 
 void install_early_signal_handlers() {
-    install(SIGPIPE, sigpipe_handler);
+    struct sigaction action {};
+    action.sa_handler = sigpipe_handler;
+    action.sa_flags = SA_RESTART;
+    if (sigaction(SIGPIPE, &action, nullptr) == 0) return;
+    debug_perror("init_user_conn: signal SIGPIPE");
+    std::exit(EXIT_NO_SIGPIPE_HANDLER);
 }
 
 void install_signal_handlers() {

@@ -9,7 +9,9 @@ namespace varlo {
 inline volatile std::sig_atomic_t heart_beat_flag = 0;
 inline volatile std::sig_atomic_t Varlo_is_being_shut_down = 0;
 
-// SIGPIPE, which the first LPC code can already provoke.
+// SIGPIPE, which the first LPC code can already provoke. The process cannot serve connections
+// without it, and ends with this code.
+inline constexpr int EXIT_NO_SIGPIPE_HANDLER = 5;
 void install_early_signal_handlers();
 // SIGFPE, SIGUSR1, SIGUSR2, SIGTERM, SIGINT and SIGCHLD, once the game is loaded.
 void install_signal_handlers();

@@ -168,6 +168,9 @@ void handle_failed_read(interactive_t* connection, ssize_t result) {
               connection->fd);
         return;
     }
+    if (result == 0 && (connection->iflags & I_CLOSING)) {
+        debug_message("get_user_data: tried to read from closing fd.\n");
+    }
     if (result < 0) {
         const int cause = errno;
         debug_message("get_user_data: read on fd %d\n", connection->fd);

@@ -25,11 +25,19 @@ void append_data(interactive_t* connection, uint8_t byte) {
     connection->text[connection->text_end++] = static_cast<char>(byte);
 }
 
+// A line that has been ended is sent, even while it waits to be taken: how the bytes were split
+// between reads must not decide what a backspace erases.
+bool can_erase(const interactive_t* connection) {
+    if (connection->text_end <= connection->text_start) return false;
+    const char last = connection->text[connection->text_end - 1];
+    return last != '\r' && last != '\n';
+}
+
 void take_keystroke(interactive_t* connection, uint8_t byte) {
     const bool erases = byte == BACKSPACE || byte == DELETE;
     if (!erases || (connection->iflags & I_SINGLE_CHAR)) {
         append_data(connection, byte == ESCAPE ? ' ' : byte);
-    } else if (connection->text_end > connection->text_start) {
+    } else if (can_erase(connection)) {
         --connection->text_end;
     }
 }

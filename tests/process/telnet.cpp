@@ -139,13 +139,16 @@ TEST_F(Telnet, CutsLinesHoweverTheyAreSplit) {
     }
 }
 
-TEST_F(Telnet, BackspaceStopsAtTheLineThatWasTaken) {
+TEST_F(Telnet, BackspaceStopsAtTheEndOfTheLineBefore) {
     start();
     Player player(game.port);
     player.send("first\r\nx");
     EXPECT_RECEIVES(player, "[first]> ");
     player.send("\b\b\b\bsecond\r\n");
     EXPECT_RECEIVES(player, "[second]> ");
+    // Nor at one that has come in the same read, and waits.
+    player.send("third\r\ncd\b\b\b\bx\r\n");
+    EXPECT_RECEIVES(player, "[third]> [x]> ");
 }
 
 TEST_F(Telnet, AnOverlongLineIsLostAlone) {
