@@ -14,7 +14,8 @@ void furnish() {
     handler = build("function deed; void on_do(function f) { deed = f; }"
                     "void create() { parse_init(); parse_add_rule(\"put\", \"STR\");"
                     "    parse_add_rule(\"put\", \"OBS in OBJ\"); parse_add_rule(\"put\", \"OBS in OBJ\"); }"
-                    "void do_verb_rule() { evaluate(deed); } int quit() { parse_remove(\"put\"); return 1; }");
+                    "void do_verb_rule() { evaluate(deed); } int quit() { parse_remove(\"put\"); return 1; }"
+                    "mixed parse_for(object user, string s) { return parse_my_rules(user, s, 1); }");
 }
 
 void expect_clean_audit() {
@@ -64,6 +65,11 @@ void test_only_a_command_may_parse_again() {
     me->set("can", 1);
     handler->on_do((: expect(outcome("get box"), "get OBS (box)") :));
     expect(outcome("put balls in box"), "get OBS (box)");
+
+    // parse_my_rules() makes its call while the parse still holds its state.
+    expect_error((: handler->parse_for(me, "put balls in box") :),
+                 "Illegal to call parse_sentence() recursively.\n");
+    expect(outcome("get box"), "get OBS (box)");
 }
 
 int countdown;
