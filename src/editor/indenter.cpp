@@ -86,7 +86,7 @@ private:
         if (text.size() >= sizeof line_) return fail(TOO_LONG);
         // The buffer's own copy is replaced while this one is still being scanned.
         strput(line_, std::end(line_), text);
-        next_ = line_;
+        next_ = code_ = line_;
         old_column_ = 0;
         awaits_first_token_ = false;
 
@@ -111,7 +111,7 @@ private:
             return false;
         }
         old_column_ = indentation_of(line_);
-        next_ = behind_blanks(line_);
+        next_ = code_ = behind_blanks(line_);
         if (*next_ == '\0') {
             rewrite("");
         } else if (comment_ == Comment::none) {
@@ -184,9 +184,10 @@ private:
         next_ += std::strlen(next_);
     }
 
-    // The comment's further lines will move as far as its beginning does.
+    // The comment's further lines will move as far as its beginning does. Where the line's code
+    // begins at another column, a tab in front of the comment may be wider or narrower there.
     void open_comment() {
-        const std::string_view before(line_, next_ - 1);
+        const std::string_view before(code_, next_ - 1);
         comment_ = *next_++ == '*' ? Comment::block : Comment::line;
         if (awaits_first_token_) return place_line_at(nesting_.column());
         int new_column = nesting_.column();
@@ -212,6 +213,7 @@ private:
     int lineno_ = 0;
     char line_[ED_MAX_LINE];
     const char* next_ = line_;
+    const char* code_ = line_;  // behind the blanks that the line is indented by
     int old_column_ = 0;
     bool awaits_first_token_ = false;
 

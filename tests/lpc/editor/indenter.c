@@ -40,6 +40,8 @@ void test_code_finds_its_place() {
 void test_comments_move_as_a_whole() {
     expect(indented("{\n  /* a\n   * b {\n   */ x;\ny; /* c\n      d */\n}\n", 4),
            "{\n    /* a\n     * b {\n     */ x;\n    y; /* c\n\t  d */\n}\n");
+    // The line moves 4 columns left, and its comment with it, although a tab stands before it.
+    expect(indented("{\n\tx; /* c\n\t\td */\n}\n", 4), "{\n    x; /* c\n\t    d */\n}\n");
 }
 
 void test_directives_blocks_and_strings_stay_as_they_are() {
