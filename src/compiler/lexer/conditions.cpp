@@ -165,6 +165,7 @@ int cond_get_exp(int priority, int nesting) {
 }  // namespace
 
 std::optional<bool> evaluate_condition(std::string_view expression, const char* directive) {
+    put_back_newline();
     add_input(expression);
     const int value = cond_get_exp(0, 0);
     if (lex_fatal) return {};

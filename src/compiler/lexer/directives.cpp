@@ -12,6 +12,8 @@ enum class Conditional {
     expect_endif,  // one has, and any further one is skipped
 };
 growing_array_t<Conditional> conditionals{TAG_COMPILER, "handle_cond"};
+// The newline of the running directive's line has been read.
+bool newline_is_taken = false;
 
 struct pragma_t {
     std::string_view name;
@@ -40,6 +42,7 @@ std::string_view next_directive() {
 
 // Stops at the newline before the directive that ends the branch, which is then read as any other.
 void skip_branch(bool stop_at_else) {
+    put_back_newline();
     int nesting = 0;
     while (!at_end_of_file()) {
         const std::string_view word = next_directive();
@@ -118,6 +121,23 @@ void echo(std::string_view text) {
 
 }  // namespace
 
+void put_back_newline() {
+    if (!newline_is_taken) return;
+    newline_is_taken = false;
+    --input.outp;
+}
+
+bool keep_newline() {
+    if (!newline_is_taken) return false;
+    newline_is_taken = false;
+    count_line();
+    return true;
+}
+
+void take_newline() {
+    newline_is_taken = accept_char('\n');
+}
+
 bool read_directive_line(directive_line_t& line) {
     size_t length = 0;
     bool is_escaped = false;
@@ -140,10 +160,9 @@ bool read_directive_line(directive_line_t& line) {
     return !lex_fatal;
 }
 
-void handle_directive() {
-    directive_line_t line;
-    skip_blanks();
-    if (!read_directive_line(line)) return;
+namespace {
+
+void run_directive(const directive_line_t& line) {
     const std::string_view word = first_word(line.text());
     const std::string_view argument = without_leading_space(line.text().substr(word.size()));
 
@@ -161,6 +180,17 @@ void handle_directive() {
     if (word == "error") return yyerror("error\n");
     if (word == "warn") return yywarn("warn\n");
     if (word != "breakpoint") yyerror("Unrecognised # directive");
+}
+
+}  // namespace
+
+void handle_directive() {
+    directive_line_t line;
+    skip_blanks();
+    if (!read_directive_line(line)) return;
+    take_newline();
+    run_directive(line);
+    put_back_newline();
 }
 
 void report_open_conditionals() {

@@ -1,5 +1,6 @@
-// The lines that begin with "#". A directive leaves its newline in the input, so that its errors
-// are reported on its own line.
+// The lines that begin with "#". While a directive runs, its line has been read with its newline,
+// so that a message that shows where the reader stands shows the line after it. The newline counts
+// only once it is put back, so that the message is reported on the directive's own line.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,14 @@ bool read_directive_line(directive_line_t& line);
 
 // Begins behind the "#".
 void handle_directive();
+// Reads the newline behind the line that a directive has just read, when one is there.
+void take_newline();
+// For a directive that reads on from its newline, as a skip does, or an expression read in front
+// of it. Does nothing when no newline was taken.
+void put_back_newline();
+// For a directive that reads on behind its newline, a further line or another file: the newline
+// counts now and stays read. False when no newline was taken.
+bool keep_newline();
 
 // The truth of an #if or #elif. None after an error that leaves it in doubt.
 std::optional<bool> evaluate_condition(std::string_view expression, const char* directive);

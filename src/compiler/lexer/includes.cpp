@@ -87,7 +87,7 @@ void merge(std::string_view name, include_path_t& path) {
 
 void enter_include(int fd, const char* path) {
     const int line = current_line;
-    if (line > 0 && accept_char('\n')) count_line();
+    keep_newline();
     including[incnum++] = {input, current_file, current_file_id, line};
 
     save_file_info(current_file_id, line - current_line_saved);

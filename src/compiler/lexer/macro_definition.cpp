@@ -148,9 +148,9 @@ bool read_macro_text(macro_text_t& text, std::string_view line, bool ends_in_str
             lexerror("Macro text too long");
             return false;
         }
-        if (!is_continued || !accept_char('\n')) return true;
-        count_line();
+        if (!is_continued || !keep_newline()) return true;
         if (!read_directive_line(next_line)) return false;
+        take_newline();
         line = next_line.text();
     }
 }

@@ -19,9 +19,40 @@ void test_error_context() {
         "int 1\n" : "syntax error before the end of line\n",
         "int 1" : "syntax error before the end of file\n",
         "int a" : "syntax error at the end of the file\n",
-        "#error\n" : "error before the end of line\n",
     ])) {
         expect(messages_of("#pragma show_error_context\n" + source), "2: " + message, source);
+    }
+}
+
+// A directive has read its line, newline and all, when it speaks: so the text is the next line's.
+void test_error_context_of_directives() {
+    string next = "int next_line;\n";
+
+    foreach (string *row in ({
+        ({ "#error\n" + next, "3: error before int next_line;\n" }),
+        ({ "#warn\n" + next, "3: Warning: warn before int next_line;\n" }),
+        ({ "#frobnicate\n" + next, "3: Unrecognised # directive before int next_line;\n" }),
+        ({ "#pragma frobnicate\n" + next, "3: Warning: Unknown #pragma, ignored. before int next_line;\n" }),
+        ({ "#define A 1\n#define A 2\n" + next, "4: Warning: redefinition of #define A before int next_line;\n" }),
+        ({ "#define A 1\n#define A 2 \\\n + 3\n" + next, "5: Warning: redefinition of #define A before int next_line;\n" }),
+        ({ "#define F(a b) a\n" + next, "3: Missing ',' in #define parameter list before int next_line;\n" }),
+        ({ "#define __SAVE_EXTENSION__ 1\n" + next, "3: Illegal to redefine predefined value. before int next_line;\n" }),
+        ({ "#undef __SAVE_EXTENSION__\n" + next, "3: Illegal to #undef a predefined value. before int next_line;\n" }),
+        ({ "#endif\n" + next, "3: Unexpected #endif before int next_line;\n" }),
+        ({ "#include <none.h>\n" + next, "3: Cannot #include none.h before int next_line;\n" }),
+        ({ "#include none.h\n" + next, "3: Missing leading \" or < in #include before int next_line;\n" }),
+        ({ "#error\n   \n" + next, "3: error before    \n" }),
+        ({ "#error\n\n" + next, "3: error before the end of line\n" }),
+        ({ "#error\n", "3: error before the end of file\n" }),
+        ({ "#error", "3: error before the end of file\n" }),
+        ({ "#include <none.h>", "3: Cannot #include none.h before the end of file\n" }),
+        // An expression is read in front of the newline, which ends it.
+        ({ "#if 1 2\n" + next, "3: Condition too complex in #if before 2\n" }),
+        ({ "#if (1\n" + next + "#endif\n", "3: bracket not paired in #if before the end of line\n" }),
+        ({ "#if 0\n#error\n#frobnicate\n#elif 1 2\n" + next, "6: Condition too complex in #elif before 2\n" }),
+        ({ "#if 0\n" + next, "4: Unexpected end of file while looking for #endif at the end of the file\n" }),
+    })) {
+        expect(messages_of("#pragma show_error_context\n#pragma warnings\n" + row[0]), row[1], row[0]);
     }
 }
 
