@@ -115,9 +115,12 @@ void report_exhaustion(const char* message) {
     object_t* const stopped = stop_running_heart_beat();
 
     if (*obituary && command_giver) tell_object(command_giver, obituary);
-    if (command_giver && command_giver->interactive) add_message(command_giver, located.text);
+    // The driver's own words go out at once, with CR LF ending each line whatever the port.
+    if (command_giver && command_giver->interactive) {
+        add_vmessage(command_giver, "%s", located.text);
+    }
     if (stopped && stopped->interactive) {
-        add_message(stopped, "Varlo driver tells you: You have no heart beat!\n");
+        add_vmessage(stopped, "Varlo driver tells you: You have no heart beat!\n");
     }
     pop_stack();
 }

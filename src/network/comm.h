@@ -131,7 +131,10 @@ void resume_listening();
 
 // Output. Text for an object with no usable connection goes to standard error.
 
+// A newline becomes CR LF, except on a binary port. The text waits for the socket.
 void add_message(object_t* who, std::string_view text);
+// For the driver's own words: a newline becomes CR LF on every kind of port, and the text is sent
+// at once. A formatted text of LARGEST_PRINTABLE_STRING bytes or more is cut short.
 [[gnu::format(printf, 2, 3)]] void add_vmessage(object_t* who, const char* format, ...);
 // False when the connection is closing or has failed.
 bool flush_message(interactive_t* connection);

@@ -157,6 +157,53 @@ TEST_F(Ports, AnErrorInProcessInputHoldsUpNobody) {
     EXPECT_EQ(ask("1 + 1"), "2");
 }
 
+// What the driver says itself of an evaluation that ran too long goes out at once, with CR LF
+// ending each line on a binary port as on a telnet one.
+TEST_F(Ports, ReportsOfExhaustionEndLinesWithCrLfOnEveryKind) {
+    game.write("spin.c", "void spin() { int i; while (1) i++; }\n");
+    game.write("user.c", game.read("user.c") + R"(
+void overwork() { enable_commands(); "/spin"->spin(); }
+void beat() { set_heart_beat(1); }
+void heart_beat() { "/spin"->spin(); }
+)");
+    const int binary = add_port("binary");
+    start({"-N"});
+    const std::string located =
+        "Too long evaluation. Execution aborted.\r\n"
+        "program: /spin.c, object: /spin, file: /spin.c:1\r\n";
+    const std::string stopped = "Varlo driver tells you: You have no heart beat!\r\n";
+
+    const struct {
+        int port;
+        std::string greeting;
+        bool in_heart_beat;
+    } rows[] = {
+        {game.port, TELNET_GREETING, false},
+        {binary, "Hello.\n", false},
+        {game.port, TELNET_GREETING, true},
+        {binary, "Hello.\n", true},
+    };
+    std::deque<Player> peers;
+    for (const auto& row : rows) peers.emplace_back(row.port, row.greeting);
+    // Up to the end of the report, however its lines end.
+    const auto report = [](Player& peer, std::string_view last_words) {
+        const std::string text = peer.read_until(last_words);
+        return text + peer.read_until("\n");
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const std::string user = "USER(" + std::to_string(i + 1) + ")";
+        if (rows[i].in_heart_beat) {
+            ask(user + "->beat(), 0");
+            EXPECT_EQ(report(peers[i], "heart beat!"), located + stopped) << i;
+        } else {
+            // The peer is the command giver when its input runs out of time.
+            ask("x = " + user + R"(, x->on("input", (: x->overwork() :)))");
+            peers[i].send_line("go");
+            EXPECT_EQ(report(peers[i], "spin.c:1"), located) << i;
+        }
+    }
+}
+
 TEST_F(Ports, AnInheritedSocketIsServed) {
     const int port = free_port();
     game.prepare = [=] { pass_socket_on_fd6(port); };
