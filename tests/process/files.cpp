@@ -23,10 +23,10 @@ void test_writes() {
 }
 )");
     game.write("source", "text");
-    std::filesystem::create_symlink("/dev/full", game.path("full"));
+    game.fill_the_disk();
 
     EXPECT_EQ(game.run({"-N", "-f/writer.c"}), 0);
-    const std::string log = game.read("log/debug.log");
+    const std::string log = game.received();
     for (const char* line : {"write_file 0\n", "write_bytes 0\n", "cp -3\n"}) {
         EXPECT_NE(log.find(line), log.npos) << line;
     }
