@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/clock.h"
+#include "base/regular_files.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "compiler/compiler.h"
@@ -207,7 +208,7 @@ bool source_exists(const char* file) {
 
 program_t* compile_source(const char* file) {
     if (comp_flag) debug_message(" compiling /%s ...", file);
-    const int fd = open(file, O_RDONLY);
+    const int fd = open_regular_file(file, O_RDONLY);
     if (fd < 0) {
         debug_perror("compile_file", file);
         error("Could not read the file '/%s'.\n", file);

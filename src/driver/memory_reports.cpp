@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/regular_files.h"
 #include "driver/object.h"
 #include "driver/paths.h"
 #include "interpreter/function.h"
@@ -217,7 +218,7 @@ int data_size(const object_t* ob) {
 void dumpstat(const char* file) {
     const char* path = check_valid_path(file, current_object, "dumpallobj", Access::write);
     if (!path) error("Invalid path '/%s' for writing.\n", file);
-    std::FILE* dump = std::fopen(path, "w");
+    std::FILE* dump = fopen_regular_file(path, "w");
     if (!dump) error("Unable to open '/%s' for writing.\n", path);
     cleanup_t close_dump{[&] { std::fclose(dump); }};
     push_error_handler(close_dump);
@@ -233,7 +234,7 @@ void dumpstat(const char* file) {
 svalue_t dump_debugmalloc(const char* file, int mask) {
     const char* path = check_valid_path(file, current_object, "debugmalloc", Access::write);
     if (!path) error("Invalid path '%s' for writing.\n", file);
-    std::FILE* dump = std::fopen(path, "w");
+    std::FILE* dump = fopen_regular_file(path, "w");
     if (!dump) error("Unable to open %s for writing.\n", path);
 
     const block_totals_t heap = count_blocks();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/regular_files.h"
 #include "compiler/program.h"
 #include "driver/paths.h"
 #include "driver/value_text.h"
@@ -111,7 +112,7 @@ bool write_save_file(const char* temporary, const char* path, bool save_zeros) {
         if (file) std::fclose(file);
     }};
     push_error_handler(close_file);
-    file = std::fopen(temporary, "we");
+    file = fopen_regular_file(temporary, "w");
     if (!file || !write_header(file, current_object->name)) {
         error("Could not open /%s for a save.\n", temporary);
     }
@@ -145,7 +146,7 @@ bool read_exactly(int fd, char* to, size_t count) {
 
 // A private string, or null for a file that is empty or cannot be read whole.
 char* read_save_file(const char* path) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_file(path, O_RDONLY);
     if (fd < 0) return nullptr;
     char* text = nullptr;
     struct stat status;

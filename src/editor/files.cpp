@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/regular_files.h"
 #include "driver/master.h"
 #include "driver/paths.h"
 #include "editor/ed_session.h"
@@ -151,7 +152,7 @@ bool getfn(ed_call_t& call, bool for_writing, ed_file_name_t& path) {
 
 int doread(ed_call_t& call, int after, const char* path) {
     if (call.buffer->flags & ED_VERBOSE) outbuf_addv(&call.out, "\"%s\" ", path);
-    FILE* file = std::fopen(path, "r");
+    FILE* file = fopen_regular_file(path, "r");
     const int status = file ? read_open_file(call, after, file) : ED_FAILED;
     if (file) std::fclose(file);
     if (status == ED_FAILED) call.print(" isn't readable.\n");
@@ -172,7 +173,7 @@ bool edit_file(ed_call_t& call, const ed_file_name_t& path) {
 int dowrite(ed_call_t& call, int from, int to, const char* path, bool appends) {
     const ed_buffer_t& buffer = *call.buffer;
     if (!buffer.restricted) outbuf_addv(&call.out, "\"/%s\" ", path);
-    FILE* file = std::fopen(path, appends ? "a" : "w");
+    FILE* file = fopen_regular_file(path, appends ? "a" : "w");
     if (!file) {
         call.print(buffer.restricted ? "Couldn't open file for writing!\n"
                                      : " can't be opened for writing!\n");

@@ -1,7 +1,6 @@
 // What the file efuns have in common.
 #pragma once
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "driver/paths.h"
@@ -23,10 +22,6 @@ inline constexpr int SIZE_OF_DIRECTORY = -2;
 int size_of_file(const struct stat& status);
 // This asks the master.
 int file_size(const char* path);
-
-// Added to every open of a file that LPC code names: a named pipe in the mudlib must not hold the
-// game up, and no descriptor goes to a child process.
-inline constexpr int OPEN_WITHOUT_WAITING = O_NONBLOCK | O_CLOEXEC;
 
 // False when not all of the bytes could be written.
 bool write_all(int fd, std::string_view bytes);

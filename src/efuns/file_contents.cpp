@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/regular_files.h"
 #include "base/settings.h"
 #include "efuns/efunctions.h"
 #include "efuns/file_access.h"
@@ -24,7 +25,7 @@ struct stat status_of(int fd) {
 
 int open_approved(const char* file, const char* efun) {
     const char* path = check_valid_path(file, current_object, efun, Access::read);
-    return path ? open(path, O_RDONLY | OPEN_WITHOUT_WAITING) : -1;
+    return path ? open_regular_file(path, O_RDONLY) : -1;
 }
 
 // Takes lines from a file through a window, which is all the memory that read_file() may use. The
@@ -85,7 +86,6 @@ private:
 // The result is taken from the stack, where an error frees it.
 svalue_t read_lines(int fd, int first, int count) {
     const struct stat status = status_of(fd);
-    if (S_ISDIR(status.st_mode)) return const0;
     if (status.st_size == 0) return constant_string_cell("");
     const size_t budget =
         std::clamp<int64_t>(setting(Setting::max_read_file_size), 0, status.st_size);
@@ -137,7 +137,7 @@ bool write_and_close(int fd, std::string_view bytes) {
 bool write_bytes(const char* file, int64_t start, std::string_view bytes) {
     const char* path = check_valid_path(file, current_object, "write_bytes", Access::write);
     if (!path || std::ssize(bytes) > setting(Setting::max_byte_transfer)) return false;
-    const int fd = open(path, O_RDWR | O_CREAT | OPEN_WITHOUT_WAITING, NEW_FILE_MODE);
+    const int fd = open_regular_file(path, O_RDWR | O_CREAT, NEW_FILE_MODE);
     if (fd < 0) return false;
     const int64_t size = status_of(fd).st_size;
     if (start < 0) start += size;
@@ -184,9 +184,8 @@ void f_write_file() {
     const char* path =
         check_valid_path(args[0].u.string, current_object, "write_file", Access::write);
     if (!path) return efun_return(args, const0);
-    const int fd =
-        open(path, O_WRONLY | O_CREAT | (overwrite ? O_TRUNC : O_APPEND) | OPEN_WITHOUT_WAITING,
-             NEW_FILE_MODE);
+    const int fd = open_regular_file(path, O_WRONLY | O_CREAT | (overwrite ? O_TRUNC : O_APPEND),
+                                     NEW_FILE_MODE);
     if (fd < 0) {
         error("Wrong permissions for opening file /%s for %s.\n\"%s\"\n", path,
               overwrite ? "overwrite" : "append", std::strerror(errno));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/regular_files.h"
 #include "driver/master.h"
 #include "efuns/efunctions.h"
 #include "efuns/file_access.h"
@@ -66,7 +67,7 @@ bool copy_across_devices(const char* from, const char* to, mode_t mode) {
     char beside[PATH_MAX];
     if (!S_ISREG(mode) || std::snprintf(beside, sizeof beside, "%s.XXXXXX", to) >= PATH_MAX)
         return false;
-    const int source = open(from, O_RDONLY | OPEN_WITHOUT_WAITING);
+    const int source = open_regular_file(from, O_RDONLY);
     if (source < 0) return false;
     const int copy = mkstemp(beside);
     if (copy < 0) {
@@ -127,9 +128,9 @@ CopyResult copy_contents(const char* from, const char* to, bool is_directory) {
         debug_perror("copy_file: read", from);
         return COPY_FAILED;
     }
-    const int source = open(from, O_RDONLY | OPEN_WITHOUT_WAITING);
+    const int source = open_regular_file(from, O_RDONLY);
     if (source < 0) return COPY_NO_SOURCE;
-    const int target = open(to, O_WRONLY | O_CREAT | O_TRUNC | OPEN_WITHOUT_WAITING, 0666);
+    const int target = open_regular_file(to, O_WRONLY | O_CREAT | O_TRUNC);
     if (target < 0) {
         close(source);
         return COPY_NO_TARGET;

@@ -1,6 +1,7 @@
 // opcprof(): how often each efun and each instruction has run, as two files.
 #include <cstdio>
 
+#include "base/regular_files.h"
 #include "compiler/instructions.h"
 #include "driver/paths.h"
 #include "efuns/efunctions.h"
@@ -28,7 +29,7 @@ void write_profile_file(const char* base_name, const profile_file_t& part) {
     std::snprintf(name, sizeof name, "%s%s", base_name, part.suffix);
     const char* const path = check_valid_path(name, current_object, "opcprof", Access::write);
     if (!path) error("Invalid path '%s' for writing.\n", name);
-    std::FILE* const file = std::fopen(path, "we");
+    std::FILE* const file = fopen_regular_file(path, "w");
     if (!file) error("Unable to open %s%s.\n", path, part.purpose);
 
     for (int opcode = part.first_opcode; opcode < part.end_opcode; ++opcode) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/regular_files.h"
 #include "base/settings.h"
 #include "driver/actions.h"
 #include "driver/backend.h"
@@ -94,7 +95,7 @@ void print_short_status(outbuffer_t* out) {
 
 void print_file_test(outbuffer_t* out) {
     constexpr const char* name = ".varlo_test_file";
-    if (std::FILE* file = std::fopen(name, "w")) {
+    if (std::FILE* file = fopen_regular_file(name, "w")) {
         std::fclose(file);
         unlink(name);
         outbuf_add(out, "Open-file-test succeeded.\n");

@@ -1,6 +1,7 @@
 // The debug levels "LPC" and "LPC_line", which follow the running code on standard output.
 #include <cstdio>
 
+#include "base/regular_files.h"
 #include "interpreter/trace.h"
 
 namespace varlo {
@@ -32,7 +33,7 @@ void forget_position() {
 
 void echo_source_line(const char* file, int line) {
     if (line < source_line) forget_position();
-    std::FILE* source = std::fopen(file, "re");
+    std::FILE* source = fopen_regular_file(file, "r");
     if (!source) return;
     if (std::fseek(source, source_offset, SEEK_SET) != 0) {
         forget_position();

@@ -47,7 +47,7 @@ TEST(Editor, AFullDiskKeepsTheSessionAndItsChanges) {
     Game game;
     game.write("user.c", USER_WHO_EDITS);
     game.write("draft", "a\nb\n");
-    std::filesystem::create_symlink("/dev/full", game.path("full"));
+    game.fill_the_disk();
     game.start();
     Client client(game.port);
     client.read_until(":");

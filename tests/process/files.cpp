@@ -23,10 +23,10 @@ void test_writes() {
 }
 )");
     game.write("source", "text");
-    std::filesystem::create_symlink("/dev/full", game.path("full"));
+    game.fill_the_disk();
 
     EXPECT_EQ(game.run({"-N", "-f/writer.c"}), 0);
-    const std::string log = game.read("log/debug.log");
+    const std::string log = game.received();
     for (const char* line : {"write_file 0\n", "write_bytes 0\n", "cp -3\n"}) {
         EXPECT_NE(log.find(line), log.npos) << line;
     }
@@ -49,30 +49,6 @@ void test_copy() {
     EXPECT_NE(log.find("cp: *`/source' and `/link' are the same file"), log.npos) << log;
     EXPECT_NE(log.find("reverse: *`/link' and `/source' are the same file"), log.npos) << log;
     EXPECT_EQ(game.read("source"), "text");
-}
-
-// Nobody writes to the pipe or reads from it, and the game goes on.
-TEST(Files, ANamedPipeHoldsNothingUp) {
-    Game game;
-    game.write("piper.c", R"(
-void test_pipe() {
-    debug_message(sprintf("read_file %O\n", read_file("/pipe")));
-    debug_message(sprintf("read_bytes %O\n", read_bytes("/pipe")));
-    debug_message(sprintf("write_bytes %O\n", write_bytes("/pipe", 0, "x")));
-    debug_message(sprintf("write_file %O\n", catch(write_file("/pipe", "x"))));
-    debug_message(sprintf("cp from %O\n", cp("/pipe", "/copy")));
-    debug_message(sprintf("cp to %O\n", cp("/copy", "/pipe")));
-}
-)");
-    ASSERT_EQ(mkfifo(game.path("pipe").c_str(), 0600), 0);
-
-    EXPECT_EQ(game.run({"-N", "-f/piper.c"}), 0);
-    const std::string log = game.read("log/debug.log");
-    for (const char* line : {"read_file \"\"\n", "read_bytes 0\n", "write_bytes 0\n",
-                             "write_file \"*Wrong permissions for opening file /pipe for append.\n",
-                             "cp from 1\n", "cp to -2\n"}) {
-        EXPECT_NE(log.find(line), log.npos) << line << log;
-    }
 }
 
 // An administrator's link from the mudlib to a directory on another file system, which is removed

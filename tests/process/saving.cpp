@@ -27,14 +27,14 @@ TEST(Saving, AFullDiskLeavesTheOldFile) {
         Game game;
         game.write("saver.c", "#define SIZE " + std::to_string(size) + SAVE_A_LARGE_VALUE);
         game.write("player.o", "text \"old\"\n");
-        std::filesystem::create_symlink("/dev/full", game.path("player.o.tmp"));
+        game.fill_the_disk();
 
         EXPECT_EQ(game.run({"-N", "-f/saver.c"}), 0);
-        const std::string log = game.read("log/debug.log");
+        const std::string log = game.received();
         EXPECT_NE(log.find("Failed to completely save file. Disk could be full.\n"), log.npos);
         EXPECT_NE(log.find("save_object gave 0\n"), log.npos);
         EXPECT_EQ(game.read("player.o"), "text \"old\"\n");
-        EXPECT_FALSE(std::filesystem::is_symlink(game.path("player.o.tmp")));
+        EXPECT_FALSE(std::filesystem::exists(game.path("player.o.tmp")));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "support/game.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -60,6 +63,15 @@ void Game::start(const std::vector<std::string>& flags) {
 int Game::run(const std::vector<std::string>& flags) {
     launch(flags);
     return wait();
+}
+
+void Game::fill_the_disk() {
+    prepare = [] {
+        // Without this, a write past the limit would end the driver.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit no_growth{0, 0};
+        setrlimit(RLIMIT_FSIZE, &no_growth);
+    };
 }
 
 void Game::advance_clock(int seconds) {

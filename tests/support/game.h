@@ -27,6 +27,10 @@ public:
 
     void advance_clock(int seconds);
 
+    // Before the start: from then on no file that the driver writes can grow, as on a full disk.
+    // The debug log stays empty, so its lines are read from the driver's output.
+    void fill_the_disk();
+
 private:
     std::filesystem::path home_;
     int clock_offset_ = 0;

@@ -1,7 +1,6 @@
 // #include: finding the file, and keeping the lines of the compile apart by file.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/regular_files.h"
 #include "compiler/compiler.h"
 #include "compiler/lexer/directives.h"
 #include "compiler/lexer/macros.h"
@@ -111,14 +111,11 @@ void return_to_including_file() {
 }
 
 bool try_to_include(const include_path_t& path) {
-    // Without O_NONBLOCK, a named pipe would hold the game up.
-    const int fd = open(path.text(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_regular_file(path.text(), O_RDONLY);
     if (fd < 0) return false;
-    struct stat status {};
-    const bool is_file = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (is_file) enter_include(fd, path.text());
+    enter_include(fd, path.text());
     close(fd);
-    return is_file;
+    return true;
 }
 
 bool inc_open(std::string_view name, bool check_local) {

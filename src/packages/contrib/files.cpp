@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/regular_files.h"
 #include "driver/paths.h"
 #include "efuns/efunctions.h"
 
@@ -19,8 +20,7 @@ int file_length(const char* path) {
     struct stat status;
     if (!path || stat(path, &status) != 0) return NO_SUCH_FILE;
     if (S_ISDIR(status.st_mode)) return IS_A_DIRECTORY;
-    // A named pipe must not make the driver wait.
-    const int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int file = open_regular_file(path, O_RDONLY);
     if (file < 0) return NO_SUCH_FILE;
 
     char block[16384];

@@ -1,6 +1,7 @@
 // dump_prog(): a compiled program's tables as a text file, for people to read.
 
 #include "base/bytes.h"
+#include "base/regular_files.h"
 #include "driver/paths.h"
 #include "efuns/efunctions.h"
 #include "packages/develop/disassembler.h"
@@ -120,7 +121,7 @@ void dump_program(FILE* out, program_t* prog, int flags) {
 void dump_prog(program_t* prog, const char* file, int flags) {
     const char* path = check_valid_path(file, current_object, "dumpallobj", Access::write);
     if (!path) error("Invalid path '%s' for writing.\n", file);
-    FILE* out = std::fopen(path, "w");
+    FILE* out = fopen_regular_file(path, "w");
     if (!out) error("Unable to open '/%s' for writing.\n", path);
 
     dump_program(out, prog, flags);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/regular_files.h"
 #include "base/settings.h"
 #include "packages/statistics/mudlib_stats.h"
 #include "packages/statistics/stat_list.h"
@@ -22,7 +23,7 @@ std::FILE* open_stat_file(const stat_list_t& list, const char* mode) {
     const int length = std::snprintf(path, sizeof path, "%s/%s",
                                      text_setting(Setting::log_directory), list.file_name);
     // With a slash left in front, the path would lead out of the mudlib.
-    return length < PATH_MAX ? std::fopen(path + std::strspn(path, "/"), mode) : nullptr;
+    return length < PATH_MAX ? fopen_regular_file(path + std::strspn(path, "/"), mode) : nullptr;
 }
 
 void save_stat_list(const stat_list_t& list) {
