@@ -51,14 +51,18 @@ void append_lines(interactive_t* connection, std::string_view text) {
     append_bytes(connection, text);
 }
 
-// Counts a message, unless the connection broke under it.
-bool finish_message(const interactive_t* connection) {
-    if (!is_usable(connection)) {
-        trace(DEBUG_CONNECTIONS, "Broken connection during add_message.");
-        return false;
-    }
+// False when the connection broke under the message, which then goes no further.
+bool survived(const interactive_t* connection) {
+    if (is_usable(connection)) return true;
+    trace(DEBUG_CONNECTIONS, "Broken connection during add_message.");
+    return false;
+}
+
+// A call is counted when it has ended, after the snooper's apply, which may raise. That apply may
+// also close the connection, so the record is not read again.
+void show_snooper_and_count(const interactive_t* connection, std::string_view text) {
+    receive_snoop(connection, text);
     ++add_message_calls;
-    return true;
 }
 
 // Null when the text had to go to standard error instead.
@@ -105,7 +109,7 @@ void add_message(object_t* who, std::string_view text) {
     } else {
         append_lines(connection, text);
     }
-    if (finish_message(connection)) receive_snoop(connection, text);
+    if (survived(connection)) show_snooper_and_count(connection, text);
 }
 
 void add_vmessage(object_t* who, const char* format, ...) {
@@ -119,13 +123,13 @@ void add_vmessage(object_t* who, const char* format, ...) {
     if (!connection) return;
     append_lines(connection, text);
     flush_message(connection);
-    if (finish_message(connection)) receive_snoop(connection, text);
+    if (survived(connection)) show_snooper_and_count(connection, text);
 }
 
 void queue_binary_message(interactive_t* connection, std::string_view bytes) {
     if (!is_usable(connection)) return;
     append_bytes(connection, bytes);
-    finish_message(connection);
+    if (survived(connection)) ++add_message_calls;
 }
 
 bool flush_message(interactive_t* connection) {

@@ -322,6 +322,25 @@ TEST_F(Connections, Snooping) {
     EXPECT_THAT(b.read_to_end(), EndsWith("Bye."));
 }
 
+// A message is counted once the call has ended, and so not when the snooper's apply raised in it.
+TEST_F(Connections, AMessageCountsWhenItsSnooperLetsItEnd) {
+    game.write("calls.c", R"(int calls() {
+    int count;
+    sscanf(mud_status(1), "%*sCalls to add_message: %d %*s", count);
+    return count;
+}
+)");
+    start();
+    Player victim(game.port);
+    const std::string calls_of_one_send =
+        R"(x = "/calls"->calls(), catch(USER(1)->send("hi")), "/calls"->calls() - x)";
+    const std::pair<std::string, std::string> rows[] = {{"0", "1"}, {R"(error("No.\n"))", "0"}};
+    for (const auto& [snooping, counted] : rows) {
+        ask(R"(x = new("/user"), snoop(x, USER(1)), x->on("snoop", (: )" + snooping + " :))");
+        EXPECT_EQ(ask(calls_of_one_send), counted) << snooping;
+    }
+}
+
 // The driver reports these errors itself, to the user and so to the snooper.
 TEST_F(Connections, ASnoopedUserMayRunOutOfDepthOrBudget) {
     game.settings["maximum evaluation cost"] = "100000";
