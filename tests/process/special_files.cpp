@@ -100,7 +100,9 @@ TEST_P(NamedPipe, IsAFileThatCannotBeOpenedAndTheGameGoesOn) {
     const auto& [row, end] = GetParam();
     game.write("text", "a line\n");
     game.write("kept.o", "x 1\n");
-    game.write("echoed.c", "int answer() {\n    return 42;\n}\n");
+    // The trace shows a line of its own for each of these statements, so that the echo goes on to
+    // read the file when a held pipe lets it be opened.
+    game.write("echoed.c", "int answer() {\n    int x = 6;\n    return x * 7;\n}\n");
     start();
     Player other(game.port);
     if (row.before) ask(row.before);
